@@ -1,0 +1,16 @@
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+    set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
+endif()
+
+# The engine flushes denormals by adding and removing a constant; -ffast-math would
+# fold that away, so it must never be enabled.
+string(REPLACE "-ffast-math" "" CMAKE_CXX_FLAGS "${CMAKE_CXX_FLAGS}")
+
+# Debug builds keep their checks but run the rendering tests at a usable speed.
+set(CMAKE_CXX_FLAGS_DEBUG "-g -O1")
+set(CMAKE_C_FLAGS_DEBUG "-g -O1")
+
+if(BRENOR_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()

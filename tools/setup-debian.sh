@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what building and testing Brenor needs on Debian 12. Idempotent: installs only
+# the packages that are missing.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config ccache git
+    juce-modules-source fst-dev
+    libgtest-dev googletest libbenchmark-dev
+    clang libclang-rt-14-dev
+    fonts-dejavu-core fonts-lato
+    libflac-dev libvorbis-dev libogg-dev libfontconfig1-dev libxcursor-dev
+    xvfb python3
+)
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Older builds linked a vst2.x folder into /usr/include; it would shadow the headers the
+# build generates, so a stale link is removed.
+if [ -L /usr/include/pluginterfaces/vst2.x ]; then
+    "${sudo_cmd[@]}" rm -f /usr/include/pluginterfaces/vst2.x
+fi
