@@ -154,8 +154,7 @@ struct Glide
 
 // A plain value written by one thread and read by another, where only the latest value
 // matters. Relaxed ordering compiles to ordinary loads and stores on x86.
-template <typename T>
-class Relaxed
+template <typename T> class Relaxed
 {
 public:
     Relaxed(T initial = T{}) : value(initial) {}
@@ -180,6 +179,9 @@ private:
 };
 
 // Replaces anything that is not a finite number by 0.
-inline float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
+inline float finiteOrZero(float x)
+{
+    return std::isfinite(x) ? x : 0.0f;
+}
 
 } // namespace dsp

@@ -20,17 +20,14 @@ struct LfoRow
 
 // Rate = sixteenths per second / divisor * multiplier.
 constexpr LfoRow kLfoRows[] = {
-    {"16/1", 256.0, 1.0},        {"15/1", 16.0 * 15.0, 1.0}, {"14/1", 16.0 * 14.0, 1.0},
-    {"13/1", 16.0 * 13.0, 1.0},  {"12/1", 16.0 * 12.0, 1.0}, {"11/1", 16.0 * 11.0, 1.0},
-    {"10/1", 16.0 * 10.0, 1.0},  {"9/1", 16.0 * 9.0, 1.0},   {"8/1", 128.0, 1.0},
-    {"7/1", 16.0 * 7.0, 1.0},    {"6/1", 16.0 * 6.0, 1.0},   {"5/1", 16.0 * 5.0, 1.0},
-    {"4/1", 64.0, 1.0},          {"3/1", 16.0 * 3.0, 1.0},   {"2/1", 32.0, 1.0},
-    {"1/1.", 32.0, dotted},      {"2/1T", 32.0, triplet},    {"1/1", 16.0, 1.0},
-    {"1/2.", 16.0, dotted},      {"1/1T", 16.0, triplet},    {"1/2", 8.0, 1.0},
-    {"1/4.", 8.0, dotted},       {"1/2T", 8.0, triplet},     {"1/4", 4.0, 1.0},
-    {"1/8.", 4.0, dotted},       {"1/4T", 4.0, triplet},     {"1/8", 2.0, 1.0},
-    {"1/16.", 2.0, dotted},      {"1/8T", 2.0, triplet},     {"1/16", 1.0, 1.0},
-    {"1/32.", 1.0, dotted},      {"1/16T", 1.0, triplet},
+    {"16/1", 256.0, 1.0},       {"15/1", 16.0 * 15.0, 1.0}, {"14/1", 16.0 * 14.0, 1.0}, {"13/1", 16.0 * 13.0, 1.0},
+    {"12/1", 16.0 * 12.0, 1.0}, {"11/1", 16.0 * 11.0, 1.0}, {"10/1", 16.0 * 10.0, 1.0}, {"9/1", 16.0 * 9.0, 1.0},
+    {"8/1", 128.0, 1.0},        {"7/1", 16.0 * 7.0, 1.0},   {"6/1", 16.0 * 6.0, 1.0},   {"5/1", 16.0 * 5.0, 1.0},
+    {"4/1", 64.0, 1.0},         {"3/1", 16.0 * 3.0, 1.0},   {"2/1", 32.0, 1.0},         {"1/1.", 32.0, dotted},
+    {"2/1T", 32.0, triplet},    {"1/1", 16.0, 1.0},         {"1/2.", 16.0, dotted},     {"1/1T", 16.0, triplet},
+    {"1/2", 8.0, 1.0},          {"1/4.", 8.0, dotted},      {"1/2T", 8.0, triplet},     {"1/4", 4.0, 1.0},
+    {"1/8.", 4.0, dotted},      {"1/4T", 4.0, triplet},     {"1/8", 2.0, 1.0},          {"1/16.", 2.0, dotted},
+    {"1/8T", 2.0, triplet},     {"1/16", 1.0, 1.0},         {"1/32.", 1.0, dotted},     {"1/16T", 1.0, triplet},
 };
 
 struct DelayRow
@@ -42,13 +39,16 @@ struct DelayRow
 // The order is part of the stored sounds: dotted values sit between plain and triplet ones,
 // and the last two are "8/1." then "4/1T".
 constexpr DelayRow kDelayRows[] = {
-    {"1/8", 7.5f},          {"1/8T", 4.9999995f}, {"1/4.", 11.25f},     {"1/4", 15.0f},      {"1/4T", 9.999999f},
-    {"1/2.", 22.5f},        {"1/2", 30.0f},       {"1/2T", 19.999998f}, {"1/1.", 45.0f},     {"1/1", 60.0f},
-    {"1/1T", 39.999996f},   {"2/1.", 90.0f},      {"2/1", 120.0f},      {"2/1T", 79.99999f}, {"4/1.", 180.0f},
-    {"4/1", 240.0f},        {"8/1.", 360.0f},     {"4/1T", 159.99998f},
+    {"1/8", 7.5f},        {"1/8T", 4.9999995f}, {"1/4.", 11.25f},     {"1/4", 15.0f},      {"1/4T", 9.999999f},
+    {"1/2.", 22.5f},      {"1/2", 30.0f},       {"1/2T", 19.999998f}, {"1/1.", 45.0f},     {"1/1", 60.0f},
+    {"1/1T", 39.999996f}, {"2/1.", 90.0f},      {"2/1", 120.0f},      {"2/1T", 79.99999f}, {"4/1.", 180.0f},
+    {"4/1", 240.0f},      {"8/1.", 360.0f},     {"4/1T", 159.99998f},
 };
 
-int arpSyncIndex(float x) { return static_cast<int>(std::floor(3.0 * static_cast<double>(x) + 0.5)); }
+int arpSyncIndex(float x)
+{
+    return static_cast<int>(std::floor(3.0 * static_cast<double>(x) + 0.5));
+}
 
 } // namespace
 
@@ -86,10 +86,14 @@ float arpSyncFactor(float x)
 {
     switch (arpSyncIndex(x))
     {
-        case 1: return 1.0f;
-        case 2: return 2.0f;
-        case 3: return 3.0f;
-        default: return 0.5f;
+        case 1:
+            return 1.0f;
+        case 2:
+            return 2.0f;
+        case 3:
+            return 3.0f;
+        default:
+            return 0.5f;
     }
 }
 
@@ -99,10 +103,14 @@ const char* arpSyncLabel(float x)
     // twelve per beat, which is the thirty-second triplet.
     switch (arpSyncIndex(x))
     {
-        case 1: return "1/16";
-        case 2: return "1/32";
-        case 3: return "1/32T";
-        default: return "1/8";
+        case 1:
+            return "1/16";
+        case 2:
+            return "1/32";
+        case 3:
+            return "1/32T";
+        default:
+            return "1/8";
     }
 }
 

@@ -27,6 +27,9 @@ float arpSyncFactor(float x);
 const char* arpSyncLabel(float x);
 
 // Arpeggiator and sequencer, free-running: steps per second for the rate value x.
-inline float arpFreeRate(float x) { return 24.0f * x + 1.0f; }
+inline float arpFreeRate(float x)
+{
+    return 24.0f * x + 1.0f;
+}
 
 } // namespace SyncedRates

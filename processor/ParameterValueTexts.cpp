@@ -10,10 +10,16 @@ namespace ValueTexts
 {
 namespace
 {
-juce::String twoDecimals(double x) { return juce::String(x, 2); }
+juce::String twoDecimals(double x)
+{
+    return juce::String(x, 2);
+}
 
 // Integer texts drop the fraction toward zero.
-juce::String integer(float x) { return juce::String(static_cast<int>(x)); }
+juce::String integer(float x)
+{
+    return juce::String(static_cast<int>(x));
+}
 
 const char* const kWaveformNames[] = {"OFF", "SAW", "PULSE", "TRIANGLE", "SINE"};
 
@@ -75,8 +81,10 @@ juce::String text(Kind kind, float v, const Params& params)
 {
     switch (kind)
     {
-        case Kind::twoDecimals: return twoDecimals(v);
-        case Kind::bipolar: return twoDecimals((v + v) + -1.0f);
+        case Kind::twoDecimals:
+            return twoDecimals(v);
+        case Kind::bipolar:
+            return twoDecimals((v + v) + -1.0f);
         case Kind::decibel:
         {
             float x = v * v;
@@ -84,28 +92,45 @@ juce::String text(Kind kind, float v, const Params& params)
             x = x / 90.0f;
             return twoDecimals(20.0f * std::log10(x)) + " dB";
         }
-        case Kind::semitone: return integer(v * 48.0f + -24.0f);
-        case Kind::voiceCount: return juce::String(static_cast<int>(v * 11.0f + 0.5f) + 1);
-        case Kind::unisonVoices: return juce::String(static_cast<int>(v * 6.0f + 0.5f) + 1);
+        case Kind::semitone:
+            return integer(v * 48.0f + -24.0f);
+        case Kind::voiceCount:
+            return juce::String(static_cast<int>(v * 11.0f + 0.5f) + 1);
+        case Kind::unisonVoices:
+            return juce::String(static_cast<int>(v * 6.0f + 0.5f) + 1);
         case Kind::waveform:
         {
             const auto index = static_cast<int>(v * 4.0f + 0.5f);
             return juce::isPositiveAndBelow(index, 5) ? kWaveformNames[index] : "UNKNOWN";
         }
-        case Kind::fmAmount: return twoDecimals((v * v) * 20.0f);
-        case Kind::cutoff: return cutoff(v, params.legacyMode.load());
-        case Kind::lfo1Rate: return lfoRate(v, params, "lfo1Sync");
-        case Kind::lfo2Rate: return lfoRate(v, params, "lfo2Sync");
-        case Kind::lfoDelay: return twoDecimals(v + v) + " s";
-        case Kind::highPass: return twoDecimals((v * v) * 22050.0f) + " Hz";
-        case Kind::eqAmount: return twoDecimals(((v + v) + -1.0f) * 24.0f) + " dB";
-        case Kind::eqFreq: return integer((((v * v) * v) * v) * 14960.0f + 40.0f) + " Hz";
-        case Kind::eqQ: return twoDecimals(static_cast<double>(1.0f - v) * 1.9 + 0.1);
-        case Kind::reverbDelay: return integer((v * v) * 1000.0f) + " ms";
-        case Kind::delayTime: return delayTime(v, params);
-        case Kind::arpSeqTempo: return arpSeqTempo(v, params);
-        case Kind::shuffle: return twoDecimals(static_cast<double>(v) * 0.75);
-        case Kind::seqSteps: return integer(((v * 15.0f) + 0.5f) + 1.0f);
+        case Kind::fmAmount:
+            return twoDecimals((v * v) * 20.0f);
+        case Kind::cutoff:
+            return cutoff(v, params.legacyMode.load());
+        case Kind::lfo1Rate:
+            return lfoRate(v, params, "lfo1Sync");
+        case Kind::lfo2Rate:
+            return lfoRate(v, params, "lfo2Sync");
+        case Kind::lfoDelay:
+            return twoDecimals(v + v) + " s";
+        case Kind::highPass:
+            return twoDecimals((v * v) * 22050.0f) + " Hz";
+        case Kind::eqAmount:
+            return twoDecimals(((v + v) + -1.0f) * 24.0f) + " dB";
+        case Kind::eqFreq:
+            return integer((((v * v) * v) * v) * 14960.0f + 40.0f) + " Hz";
+        case Kind::eqQ:
+            return twoDecimals(static_cast<double>(1.0f - v) * 1.9 + 0.1);
+        case Kind::reverbDelay:
+            return integer((v * v) * 1000.0f) + " ms";
+        case Kind::delayTime:
+            return delayTime(v, params);
+        case Kind::arpSeqTempo:
+            return arpSeqTempo(v, params);
+        case Kind::shuffle:
+            return twoDecimals(static_cast<double>(v) * 0.75);
+        case Kind::seqSteps:
+            return integer(((v * 15.0f) + 0.5f) + 1.0f);
     }
     return {};
 }

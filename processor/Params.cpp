@@ -7,7 +7,10 @@ namespace
 using K = ValueTexts::Kind;
 
 // AudioParameterFloat hides getValue; the base class exposes the normalised value.
-float normalised(const juce::AudioProcessorParameter& parameter) { return parameter.getValue(); }
+float normalised(const juce::AudioProcessorParameter& parameter)
+{
+    return parameter.getValue();
+}
 
 // Host order. Every row: ID, display name, maximum, default (plain), value text, meta,
 // automatable. The order and the display names are what hosts store in their projects.
@@ -181,10 +184,14 @@ const std::vector<Params::Row> kRows = {
     {"midilearn", "midi learn", 1.0f, 0.0f, K::twoDecimals, true, true},
     {"midiclear", "midi clear", 1.0f, 0.0f, K::twoDecimals, true, true},
     {"midilock", "midi lock", 1.0f, 0.0f, K::twoDecimals, true, true},
-    {"mtsEnabled", "MTS Microtuning Active", 1.0f, 0.0f, K::twoDecimals, false, true},};
+    {"mtsEnabled", "MTS Microtuning Active", 1.0f, 0.0f, K::twoDecimals, false, true},
+};
 } // namespace
 
-const std::vector<Params::Row>& Params::rows() { return kRows; }
+const std::vector<Params::Row>& Params::rows()
+{
+    return kRows;
+}
 
 Params::Params(juce::AudioProcessor& ownerToUse) : owner(ownerToUse)
 {
@@ -210,9 +217,8 @@ void Params::setupParam(juce::AudioProcessorValueTreeState::ParameterLayout& lay
 {
     const auto kind = row.text;
     auto attributes = juce::AudioParameterFloatAttributes()
-                          .withStringFromValueFunction([this, kind](float value, int) {
-                              return ValueTexts::text(kind, value, *this);
-                          })
+                          .withStringFromValueFunction(
+                              [this, kind](float value, int) { return ValueTexts::text(kind, value, *this); })
                           .withMeta(row.meta)
                           .withAutomatable(row.automatable);
 
@@ -224,7 +230,10 @@ void Params::setupParam(juce::AudioProcessorValueTreeState::ParameterLayout& lay
     layout.add(std::move(parameter));
 }
 
-juce::AudioParameterFloat* Params::getParameter(const juce::String& id) const { return parameterMap[id]; }
+juce::AudioParameterFloat* Params::getParameter(const juce::String& id) const
+{
+    return parameterMap[id];
+}
 
 float Params::getParameterValue(const juce::String& id) const
 {

@@ -16,7 +16,10 @@ void QuibAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
     midiMessages.clear();
 }
 
-juce::AudioProcessorEditor* QuibAudioProcessor::createEditor() { return new juce::GenericAudioProcessorEditor(*this); }
+juce::AudioProcessorEditor* QuibAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor(*this);
+}
 
 void QuibAudioProcessor::getStateInformation(juce::MemoryBlock&) {}
 
@@ -29,4 +32,7 @@ bool QuibAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) cons
     return layouts.getMainOutputChannelSet().size() == 2;
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new QuibAudioProcessor(); }
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QuibAudioProcessor();
+}

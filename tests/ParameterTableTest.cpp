@@ -195,7 +195,8 @@ const ExpectedParameter kExpected[] = {
     {166, "midilearn", "midi learn", 1, 0, Meta, 166},
     {167, "midiclear", "midi clear", 1, 0, Meta, 167},
     {168, "midilock", "midi lock", 1, 0, Meta, 168},
-    {169, "mtsEnabled", "MTS Microtuning Active", 1, 0, None, 169},};
+    {169, "mtsEnabled", "MTS Microtuning Active", 1, 0, None, 169},
+};
 
 TEST(ParameterTable, HostOrderNamesRangesDefaultsAndFlags)
 {
@@ -217,7 +218,9 @@ TEST(ParameterTable, HostOrderNamesRangesDefaultsAndFlags)
         EXPECT_FLOAT_EQ(parameter->range.interval, 0.0f);
         EXPECT_FLOAT_EQ(parameter->range.skew, 1.0f);
         EXPECT_FLOAT_EQ(parameter->get(), expected.defaultValue);
-        EXPECT_FLOAT_EQ(parameter->convertFrom0to1(static_cast<juce::AudioProcessorParameter*>(parameter)->getDefaultValue()), expected.defaultValue);
+        EXPECT_FLOAT_EQ(
+            parameter->convertFrom0to1(static_cast<juce::AudioProcessorParameter*>(parameter)->getDefaultValue()),
+            expected.defaultValue);
         EXPECT_EQ(parameter->isMetaParameter(), (expected.flags & Meta) != 0);
         EXPECT_EQ(parameter->isAutomatable(), (expected.flags & NotAutomatable) == 0);
         EXPECT_STREQ(ParameterIds::all[static_cast<size_t>(expected.idIndex)], expected.id);
@@ -231,9 +234,9 @@ TEST(ParameterTable, IdTableHasTheParametersThenTheKeys)
     EXPECT_EQ(ParameterIds::all.size(), 183u);
     EXPECT_STREQ(ParameterIds::all[0], "volume");
     EXPECT_STREQ(ParameterIds::all[169], "mtsEnabled");
-    const char* keys[] = {"brenor",     "tuningDirectory", "backgroundcolour", "textcolour", "bordercolour",
-                          "sliderarccolour", "cablealpha",  "default",         "author",     "soundbank",
-                          "tags",       "description",     "BrowserScale"};
+    const char* keys[] = {
+        "brenor",  "tuningDirectory", "backgroundcolour", "textcolour", "bordercolour", "sliderarccolour", "cablealpha",
+        "default", "author",          "soundbank",        "tags",       "description",  "BrowserScale"};
     for (size_t i = 0; i < std::size(keys); ++i)
         EXPECT_STREQ(ParameterIds::all[170 + i], keys[i]);
 

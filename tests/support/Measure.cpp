@@ -97,7 +97,10 @@ bool allFinite(const Signal& x)
     return std::all_of(x.begin(), x.end(), [](float s) { return std::isfinite(s); });
 }
 
-double toDb(double gain) { return 20.0 * std::log10(std::max(gain, 1e-30)); }
+double toDb(double gain)
+{
+    return 20.0 * std::log10(std::max(gain, 1e-30));
+}
 
 std::vector<double> magnitudeSpectrum(const Signal& x, size_t fftSize)
 {
@@ -197,6 +200,9 @@ size_t onsetIndex(const Signal& x, float threshold)
     return x.size();
 }
 
-double cents(double frequency, double reference) { return 1200.0 * std::log2(frequency / reference); }
+double cents(double frequency, double reference)
+{
+    return 1200.0 * std::log2(frequency / reference);
+}
 
 } // namespace measure
