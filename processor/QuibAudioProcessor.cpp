@@ -1,24 +1,212 @@
 #include "processor/QuibAudioProcessor.h"
 
+#include "engine/ChorusEngine.h"
+#include "engine/DelayEngine.h"
+#include "engine/EqEngine.h"
+#include "engine/MidiInput.h"
+#include "engine/MtsClient.h"
+#include "engine/QuibMidiProcessor.h"
+#include "engine/QuibMpeProcessor.h"
+#include "engine/ReverbEngine.h"
+#include "engine/SynthEngine.h"
+#include "gui/widgets/QuibAudioProcessorEditor.h"
+
+#include <xmmintrin.h>
+
 QuibAudioProcessor::QuibAudioProcessor()
-    : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true))
+    : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      params(std::make_unique<Params>(*this)), touchedParameterId(*params->parameterState)
 {
-    params = std::make_unique<Params>(*this);
+    auto& state = *params->parameterState;
+
+    reverb = std::make_unique<ReverbEngine>(state);
+    delay = std::make_unique<DelayEngine>(state);
+    chorus = std::make_unique<ChorusEngine>(state);
+    eq = std::make_unique<EqEngine>(state);
+    midiProcessor = std::make_unique<QuibMidiProcessor>(state);
+
+    engineSampleRate = 44100.0f;
+    engine = std::make_unique<SynthEngine>(state, *midiProcessor);
+
+    mpeProcessor = std::make_unique<QuibMpeProcessor>(*engine->voiceManager);
+    state.addParameterListener("mpeEnabled", mpeProcessor.get());
+    midiInput = std::make_unique<MidiInput>(*engine, *midiProcessor, *mpeProcessor);
+
+    prepareSampleRate(engineSampleRate);
+
+    currentPresetName = "Default";
+    touchedParameterId.set({});
+    cachedTempo = -1.0f;
 }
 
-QuibAudioProcessor::~QuibAudioProcessor() = default;
+QuibAudioProcessor::~QuibAudioProcessor()
+{
+    params->parameterState->removeParameterListener("mpeEnabled", mpeProcessor.get());
+}
 
-void QuibAudioProcessor::prepareToPlay(double, int) {}
+void QuibAudioProcessor::prepareSampleRate(float sampleRate)
+{
+    engine->setSampleRate(sampleRate);
+    delay->prepare(sampleRate);
+    chorus->prepare(sampleRate);
+    reverb->prepare(sampleRate);
+    eq->prepare(sampleRate);
+}
+
+void QuibAudioProcessor::prepareToPlay(double sampleRate, int)
+{
+    // Never concurrent with processBlock: buffers can grow here, so the audio thread never
+    // has to allocate when it takes over the new rate.
+    if (sampleRate > 0.0 && std::isfinite(sampleRate))
+    {
+        const auto rate = static_cast<float>(sampleRate);
+        delay->reserve(rate);
+        chorus->reserve(rate);
+        reverb->reserve(rate);
+    }
+    engine->allNotesOff();
+    engine->setSustain(false);
+}
+
+void QuibAudioProcessor::followHostTransport()
+{
+    float tempo = 120.0f;
+    int numerator = 4, denominator = 4;
+    double position = 0.0;
+    bool playing = false;
+    bool hasPosition = false;
+
+    if (auto* playHead = getPlayHead())
+    {
+        if (const auto info = playHead->getPosition())
+        {
+            hasPosition = true;
+            if (const auto bpm = info->getBpm())
+                tempo = static_cast<float>(*bpm);
+            if (const auto signature = info->getTimeSignature())
+            {
+                numerator = signature->numerator;
+                denominator = signature->denominator;
+            }
+            if (const auto ppq = info->getPpqPosition())
+                position = *ppq;
+            playing = info->getIsPlaying();
+        }
+    }
+
+    // A host tempo that is not a positive number keeps the tempo in use.
+    if (!(tempo > 0.0f && std::isfinite(tempo)))
+        tempo = cachedTempo > 0.0f ? cachedTempo : 120.0f;
+    if (numerator < 1)
+        numerator = 4;
+    if (denominator < 1)
+        denominator = 4;
+    if (!std::isfinite(position))
+        position = 0.0;
+
+    if (hasPosition)
+    {
+        engine->arpSeqController->followHost(tempo, numerator, denominator, position, playing);
+        if (!engine->freeEnvelope->trigger)
+            engine->freeEnvelope->followHost(tempo, numerator, denominator, position, playing);
+    }
+
+    if (tempo != cachedTempo)
+    {
+        cachedTempo = tempo;
+        engine->freeEnvelope->updateTempo(cachedTempo);
+        auto& listener = *engine->paramListener;
+        if (listener.bpm != cachedTempo)
+        {
+            listener.bpm = cachedTempo;
+            listener.reapplyLfoRates();
+        }
+        engine->arpSeqController->setTempo(cachedTempo);
+        delay->setBpm(cachedTempo);
+    }
+}
 
 void QuibAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
-    buffer.clear();
+    // Flush-to-zero and denormals-are-zero; left set for the rest of the thread's life.
+    _mm_setcsr(_mm_getcsr() | 0x8040);
+
+    // A rate that is not a positive number is ignored: the previous one stays.
+    const double hostRate = getSampleRate();
+    if (hostRate > 0.0 && std::isfinite(hostRate) && hostRate != static_cast<double>(engineSampleRate))
+    {
+        engineSampleRate = static_cast<float>(hostRate);
+        prepareSampleRate(engineSampleRate);
+    }
+
+    engine->handlePendingRequests();
+    mpeProcessor->applyPendingModeSwitch();
+    engine->paramListener->mtsClient->refresh();
+
+    followHostTransport();
+
+    midiProcessor->beginBlock(midiMessages);
+
+    const int numSamples = buffer.getNumSamples();
+    const int layoutChannels = getTotalNumOutputChannels();
+    for (int channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
+        buffer.clear(channel, 0, numSamples);
+
+    if (layoutChannels == 2 && buffer.getNumChannels() >= 2)
+    {
+        auto* left = buffer.getWritePointer(0);
+        auto* right = buffer.getWritePointer(1);
+        for (int j = 0; j < numSamples; ++j)
+        {
+            processMidiAtSample(j);
+            renderSample(left[j], right[j]);
+        }
+    }
+    else if (layoutChannels == 1 && buffer.getNumChannels() >= 1)
+    {
+        auto* mono = buffer.getWritePointer(0);
+        for (int j = 0; j < numSamples; ++j)
+        {
+            processMidiAtSample(j);
+            renderSample(mono[j], mono[j]);
+        }
+    }
+
+    // Events stamped past the block's end, or in a block that rendered nothing, are still
+    // dispatched so no note hangs.
+    midiInput->dispatchRemaining();
     midiMessages.clear();
+}
+
+void QuibAudioProcessor::processMidiAtSample(int sampleIndex)
+{
+    midiInput->processMidiAtSample(sampleIndex);
+}
+
+void QuibAudioProcessor::renderSample(float& left, float& right)
+{
+    engine->renderSample(left, right);
+    eq->process(left, right);
+    chorus->process(left, right);
+    if (legacyMode.load(std::memory_order_relaxed))
+    {
+        reverb->process(left, right);
+        delay->process(left, right);
+    }
+    else
+    {
+        delay->process(left, right);
+        reverb->process(left, right);
+    }
+
+    // Nothing that is not a finite number reaches the host.
+    left = dsp::finiteOrZero(left);
+    right = dsp::finiteOrZero(right);
 }
 
 juce::AudioProcessorEditor* QuibAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new QuibAudioProcessorEditor(*this);
 }
 
 void QuibAudioProcessor::getStateInformation(juce::MemoryBlock&) {}

@@ -1,8 +1,24 @@
+// The plug-in's audio processor: every format wrapper creates one through
+// createPluginFilter. It owns the parameters, the synthesis engine, the four effects and
+// the MIDI and MPE input, and drives the engine one sample at a time.
 #pragma once
 
+#include "engine/LockedString.h"
 #include "processor/Params.h"
+#include "processor/TouchedParameter.h"
 
+#include <atomic>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <memory>
+
+class SynthEngine;
+class ReverbEngine;
+class DelayEngine;
+class ChorusEngine;
+class EqEngine;
+class QuibMpeProcessor;
+class QuibMidiProcessor;
+class MidiInput;
 
 class QuibAudioProcessor : public juce::AudioProcessor
 {
@@ -35,5 +51,30 @@ public:
 
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
+    // MIDI events due at this sample of the current block, then one stereo sample.
+    void processMidiAtSample(int sampleIndex);
+    void renderSample(float& left, float& right);
+
     std::unique_ptr<Params> params;
+    LockedString currentPresetPath;
+    LockedString currentPresetName;
+    TouchedParameter touchedParameterId;
+    std::atomic<bool> fxLock{false}, arpSeqLock{false}, freeEnvelopeLock{false};
+    std::unique_ptr<SynthEngine> engine;
+    std::unique_ptr<ReverbEngine> reverb;
+    std::unique_ptr<DelayEngine> delay;
+    std::unique_ptr<ChorusEngine> chorus;
+    std::unique_ptr<EqEngine> eq;
+    std::unique_ptr<QuibMpeProcessor> mpeProcessor;
+    std::unique_ptr<QuibMidiProcessor> midiProcessor;
+    std::unique_ptr<MidiInput> midiInput;
+    float engineSampleRate = 44100.0f;
+    std::atomic<bool> legacyMode{false};
+    float cachedTempo = -1.0f;
+
+private:
+    void prepareSampleRate(float sampleRate);
+    void followHostTransport();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QuibAudioProcessor)
 };

@@ -1,0 +1,94 @@
+// The root of the synthesis engine: control values, the free envelope, the voices and the
+// arpeggiator/sequencer, and the engine's part of the per-sample step.
+#pragma once
+
+#include "engine/ArpSeqController.h"
+#include "engine/DspHelpers.h"
+#include "engine/FreeEnvelope.h"
+#include "engine/ParamListener.h"
+#include "engine/VoiceManager.h"
+
+#include <array>
+#include <atomic>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <memory>
+
+class QuibMidiProcessor;
+
+// Notes whose note-off arrived while the sustain pedal was down. Fixed capacity; audio
+// thread only.
+class SustainedNotes
+{
+public:
+    static constexpr int capacity = 152;
+
+    bool add(int note)
+    {
+        if (count >= capacity)
+            return false;
+        notes[static_cast<size_t>(count++)] = note;
+        return true;
+    }
+    void removeAll(int note)
+    {
+        int kept = 0;
+        for (int n = 0; n < count; ++n)
+            if (notes[static_cast<size_t>(n)] != note)
+                notes[static_cast<size_t>(kept++)] = notes[static_cast<size_t>(n)];
+        count = kept;
+    }
+    void clear() { count = 0; }
+    int size() const { return count; }
+    bool isEmpty() const { return count == 0; }
+    int operator[](int index) const { return notes[static_cast<size_t>(index)]; }
+    const int* begin() const { return notes.data(); }
+    const int* end() const { return notes.data() + count; }
+
+private:
+    std::array<int, capacity> notes{};
+    int count = 0;
+};
+
+class SynthEngine : public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    SynthEngine(juce::AudioProcessorValueTreeState& params, QuibMidiProcessor& midiProcessor);
+    ~SynthEngine() override;
+
+    void parameterChanged(const juce::String& parameterId, float plainValue) override;
+
+    // Smoothing, free envelope, arpeggiator/sequencer step, voices, clamp to -4..4.
+    void renderSample(float& left, float& right);
+
+    // The engine's part of the sample-rate preparation (rate already sanitised).
+    void setSampleRate(float sampleRate);
+
+    void setSustain(bool down);
+
+    // Silences everything and clears the note lists. Call on the audio thread, or while
+    // no audio is processed (prepareToPlay); other threads use requestAllNotesOff.
+    void allNotesOff();
+
+    // Any thread: the audio thread ends all notes, or releases the sounding voices, at the
+    // next block start or MIDI event.
+    void requestAllNotesOff() { allNotesOffRequested.store(true, std::memory_order_release); }
+    void requestReleaseVoices() { releaseVoicesRequested.store(true, std::memory_order_release); }
+
+    // Audio thread: carries out pending requests.
+    void handlePendingRequests();
+
+    std::unique_ptr<ParamListener> paramListener;
+    std::unique_ptr<FreeEnvelope> freeEnvelope;
+    std::unique_ptr<ArpSeqController> arpSeqController;
+    bool arpSeqActive = false;
+    bool sustainPedal = false;
+    SustainedNotes sustainedNotes;
+    juce::AudioProcessorValueTreeState& params;
+    std::unique_ptr<VoiceManager> voiceManager;
+
+private:
+    std::atomic<bool> allNotesOffRequested{false};
+    std::atomic<bool> releaseVoicesRequested{false};
+
+    JUCE_DECLARE_NON_COPYABLE(SynthEngine)
+};
