@@ -70,7 +70,7 @@ bool isFinite(float x)
 }
 } // namespace
 
-ModMatrix::ModMatrix(const ParamListener& listener) : paramListener(&listener)
+ModMatrix::ModMatrix(const ParamListener& listener)
 {
     for (int s = 0; s < numSources; ++s)
     {

@@ -183,7 +183,6 @@ private:
     void publish();                             // editLock held
     void evaluateRow(int voice);
 
-    const ParamListener* paramListener;
     std::array<const dsp::Relaxed<float>*, numTargets> targetBase{};
 
     mutable std::mutex editLock;
