@@ -75,9 +75,9 @@ TEST_P(ArpeggiatorOrder, PlaysTheModesOrderAndRepeatsIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ArpeggiatorOrder, testing::ValuesIn(kOrderCases), [](const auto& info) {
-    return "mode" + std::to_string(info.param.mode) + "range" + std::to_string(info.param.range) + "case" +
-           std::to_string(info.index);
+INSTANTIATE_TEST_SUITE_P(Modes, ArpeggiatorOrder, testing::ValuesIn(kOrderCases), [](const auto& row) {
+    return "mode" + std::to_string(row.param.mode) + "range" + std::to_string(row.param.range) + "case" +
+           std::to_string(row.index);
 });
 
 // Every key held at once, with two octave copies: the largest patterns there are.
@@ -127,7 +127,9 @@ TEST_P(ArpeggiatorFullKeyboard, BuildsThePatternOfAll128Keys)
     for (int i = 1; i < ascent && c.mode != 4; ++i)
     {
         if (i % 128 != 0)
+        {
             EXPECT_EQ(std::abs(at(i) - at(i - 1)), 1) << "entry " << i;
+        }
     }
     for (int i = 0; i < ascent && c.mode == 3; ++i)
         EXPECT_EQ(at(ascent + i), at(ascent - 1 - i));
@@ -136,7 +138,7 @@ TEST_P(ArpeggiatorFullKeyboard, BuildsThePatternOfAll128Keys)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ArpeggiatorFullKeyboard, testing::ValuesIn(kFullKeyboardCases),
-                         [](const auto& info) { return "mode" + std::to_string(info.param.mode); });
+                         [](const auto& row) { return "mode" + std::to_string(row.param.mode); });
 
 TEST(ArpeggiatorHeldNotes, KeysAreHeldOnceAndChangesApplyAtTheNextKey)
 {
