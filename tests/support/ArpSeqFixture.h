@@ -2,9 +2,9 @@
 // the voices, with the MIDI input's part (restart on the first key) done as the engine does.
 #pragma once
 
-#include "engine/ArpSeqController.h"
 #include "ParameterFixture.h"
 #include "VoiceRecorder.h"
+#include "engine/ArpSeqController.h"
 
 #include <memory>
 
