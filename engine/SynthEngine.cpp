@@ -98,6 +98,7 @@ void SynthEngine::handlePendingRequests()
         allNotesOff();
     if (releaseVoicesRequested.exchange(false, std::memory_order_acquire))
         voiceManager->releaseGatedVoices();
+    arpSeqController->handlePendingRequests();
 }
 
 void SynthEngine::renderSample(float& left, float& right)
