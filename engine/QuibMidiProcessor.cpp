@@ -33,7 +33,7 @@ uint64_t unpackSequence(uint64_t packed, uint64_t newest)
 } // namespace
 
 QuibMidiProcessorBase::QuibMidiProcessorBase(TreeStateWrapper& wrapper)
-    : treeState(&wrapper), processor(wrapper.getState().processor)
+    : treeState(&wrapper), state(wrapper.getState()), processor(state.processor)
 {
     for (auto* parameter : processor.getParameters())
         parameters.push_back(dynamic_cast<juce::RangedAudioParameter*>(parameter));
@@ -59,10 +59,8 @@ QuibMidiProcessorBase::~QuibMidiProcessorBase()
 
 int QuibMidiProcessorBase::indexOf(juce::StringRef parameterId) const
 {
-    for (size_t i = 0; i < parameters.size(); ++i)
-        if (parameters[i] != nullptr && parameters[i]->getParameterID() == parameterId)
-            return static_cast<int>(i);
-    return -1;
+    auto* parameter = state.getParameter(parameterId);
+    return parameter != nullptr ? parameter->getParameterIndex() : -1;
 }
 
 uint64_t QuibMidiProcessorBase::nextSequence()
@@ -193,6 +191,6 @@ void QuibMidiProcessorBase::endBlock()
     readEnd = {};
 }
 
-QuibMidiProcessor::QuibMidiProcessor(juce::AudioProcessorValueTreeState& state)
-    : MemberWrapper(state), QuibMidiProcessorBase(treeStateWrapper)
+QuibMidiProcessor::QuibMidiProcessor(juce::AudioProcessorValueTreeState& parameterState)
+    : MemberWrapper(parameterState), QuibMidiProcessorBase(treeStateWrapper)
 {}

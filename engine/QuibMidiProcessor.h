@@ -64,7 +64,8 @@ public:
     void enqueueParameterChange(juce::StringRef parameterId, float value, bool queued);
 
     // Audio thread: queued while the host plays in real time, at once while it renders
-    // offline.
+    // offline. Controllers, pitch bend and the MPE master bend ("pitchwheel") all come this
+    // way, so an offline render hears them before its next sample.
     void changeParameter(int parameterIndex, float value);
     void changeParameter(juce::StringRef parameterId, float value);
 
@@ -98,6 +99,7 @@ private:
     void apply(int parameterIndex, float value, uint64_t sequence);
     void setAndNotify(int parameterIndex, float value);
 
+    const juce::AudioProcessorValueTreeState& state;
     juce::AudioProcessor& processor;
     std::vector<juce::RangedAudioParameter*> parameters; // by host index
 
@@ -127,5 +129,5 @@ private:
 class QuibMidiProcessor : private MemberWrapper, public QuibMidiProcessorBase
 {
 public:
-    explicit QuibMidiProcessor(juce::AudioProcessorValueTreeState& state);
+    explicit QuibMidiProcessor(juce::AudioProcessorValueTreeState& parameterState);
 };
