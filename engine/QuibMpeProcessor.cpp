@@ -64,7 +64,8 @@ void QuibMpeProcessor::processNextMidiEvent(const juce::uint8* data, int numByte
 {
     // System messages (SysEx included) mean nothing to the instrument; channel messages are
     // at most three bytes, which a MidiMessage holds without allocating.
-    if (!mpeOn || data == nullptr || numBytes < 1 || numBytes > 3 || data[0] < 0x80 || data[0] >= 0xf0)
+    if (!mpeOn || data == nullptr || numBytes < 1 || data[0] < 0x80 || data[0] >= 0xf0 ||
+        juce::MidiMessage::getMessageLengthFromFirstByte(data[0]) != numBytes)
         return;
     instrument.processNextMidiEvent(juce::MidiMessage(data, numBytes));
 }

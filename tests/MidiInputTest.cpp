@@ -115,6 +115,8 @@ const std::vector<MessageCase> kMessageCases = {
     {"MPE sustain on channel 6", true, false, {{0xb5, 64, 127}}, {"sustain down"}},
     {"MPE all notes off on channel 6", true, false, {{0xb5, 123, 0}}, {"releaseGated", "clearHeld"}},
     {"MPE channel pressure on channel 9", true, false, {{0xd8, 127}}, {"pressure 1.000"}},
+    {"MPE truncated note-on", true, false, {{0x92, 60}}, {}},
+    {"MPE SysEx", true, false, {{0xf0, 0x7e, 0x7f, 0x09, 0x01, 0xf7}}, {}},
 };
 
 class MessageEffects : public testing::TestWithParam<MessageCase>
