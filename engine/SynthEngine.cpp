@@ -22,6 +22,7 @@ SynthEngine::SynthEngine(juce::AudioProcessorValueTreeState& state, QuibMidiProc
     freeEnvelope->resetPoints();
 
     voiceManager = std::make_unique<VoiceManager>(*paramListener, midiProcessor);
+    noteReceiver = voiceManager.get();
     arpSeqController = std::make_unique<ArpSeqController>(*voiceManager, params);
 
     setSampleRate(44100.0f);
@@ -125,7 +126,7 @@ void SynthEngine::setSustain(bool down)
     for (const int note : sustainedNotes)
     {
         if (!arpSeqActive)
-            voiceManager->noteOff(note);
+            noteReceiver->noteOff(note);
         else
             arpSeqController->removeHeldNote(note);
     }

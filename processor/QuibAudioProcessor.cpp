@@ -30,7 +30,7 @@ QuibAudioProcessor::QuibAudioProcessor()
 
     mpeProcessor = std::make_unique<QuibMpeProcessor>(*engine->voiceManager);
     state.addParameterListener("mpeEnabled", mpeProcessor.get());
-    midiInput = std::make_unique<MidiInput>(*engine, *midiProcessor, *mpeProcessor);
+    midiInput = std::make_unique<MidiInput>(*engine, *midiProcessor, *mpeProcessor, touchedParameterId.hostIndex());
 
     prepareSampleRate(engineSampleRate);
 
