@@ -115,10 +115,15 @@ float OscillatorCore::renderSaw(float increment)
 
 void OscillatorCore::pulseSync(float g)
 {
-    insertStep(g, level);
-    level = -level;
+    // The level restarts where the start phase lies, as after a reset. Toggling it instead
+    // would invert every other synced cycle whenever the sync comes before the width edge,
+    // and the result would sound an octave below the master.
+    const float newLevel = startPhase >= width ? -1.0f : 1.0f;
+    if (newLevel != level)
+        insertStep(g, level);
+    level = newLevel;
     phase = startPhase + g * lastIncrement;
-    edgeDone = startPhase > width ? 1 : 0;
+    edgeDone = startPhase >= width ? 1 : 0;
 }
 
 float OscillatorCore::pulse(float increment, float newWidth, float sync)
