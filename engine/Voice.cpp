@@ -251,11 +251,9 @@ void Voice::release()
         releasedDuringFade = true;
 }
 
-float Voice::freeEnvelopeValueAt(float) const
+float Voice::freeEnvelopeValueAt(float phase) const
 {
-    // The shape's own evaluation at a voice's phase comes with the drawable envelope; until
-    // then every voice follows the global value.
-    return freeEnvelope->value;
+    return freeEnvelope->shapeAt(phase);
 }
 
 void Voice::onset()
@@ -280,7 +278,11 @@ float Voice::freeEnvelopeSample()
     auto& envelope = *freeEnvelope;
     float value = envelope.value;
     if (envelope.trigger)
+    {
+        envelope.advancePhase(freeEnvelopePhase);
+        envelope.recordVoicePhase(freeEnvelopePhase);
         value = freeEnvelopeValueAt(freeEnvelopePhase);
+    }
     freeEnvelopeSmoother.setFactor(paramListener->freeEnvelopeSmooth);
     return freeEnvelopeSmoother.step(value);
 }
