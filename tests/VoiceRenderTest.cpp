@@ -110,7 +110,7 @@ TEST(VoiceRender, ReleaseDuringAStealFadeLetsTheFadeFinish)
     rig.set("voiceStealingMode", 0.0f);
     rig.set("numberOfVoices", 0.0f);
     rig.set("ampRelease", 0.5f); // a long release would show a jump back clearly
-    rig.noteOn(108); // a period of about 10 samples, so short windows see whole cycles
+    rig.noteOn(108);             // a period of about 10 samples, so short windows see whole cycles
     const auto before = rig.render(rig.samples(0.2));
     const double level = measure::peak(measure::slice(before, before.size() - 441));
     rig.noteOn(96);
