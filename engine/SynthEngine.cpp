@@ -21,7 +21,7 @@ SynthEngine::SynthEngine(juce::AudioProcessorValueTreeState& state, QuibMidiProc
     freeEnvelope = std::make_unique<FreeEnvelope>();
     freeEnvelope->resetPoints();
 
-    voiceManager = std::make_unique<VoiceManager>(*paramListener, midiProcessor);
+    voiceManager = std::make_unique<VoiceManager>(*paramListener, midiProcessor, *freeEnvelope);
     noteReceiver = voiceManager.get();
     arpSeqController = std::make_unique<ArpSeqController>(*voiceManager, params);
 
