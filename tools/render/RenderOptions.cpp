@@ -56,7 +56,12 @@ const char* usageText()
            "              [--state file | --preset file.brenor] [--save-state file]\n"
            "              [--rate Hz] [--block samples] [--seconds s] [--tempo bpm]\n"
            "              [--out file.wav] [--float]\n"
-           "  --notes: start time and duration in seconds, MIDI note 0..127, velocity 1..127\n";
+           "  --list: print index, host ID, name and value text of every parameter, then stop\n"
+           "  --notes: start time and duration in seconds, MIDI note 0..127, velocity 1..127\n"
+           "  --state: the plug-in's own state block; --preset: a preset file, handed over as host state\n"
+           "  --save-state: the plug-in's state block after rendering\n"
+           "  --seconds: length; default the last note's end plus 2 s\n"
+           "  --tempo: the transport's tempo (4/4, playing from 0); --float: 32-bit float WAV, else 24-bit\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& arguments)
