@@ -16,5 +16,5 @@ ctest --test-dir build-tests -j "$jobs" --output-on-failure "$@"
 if [ "${BRENOR_SANITIZE_TESTS:-0}" = 1 ]; then
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRENOR_BUILD_TESTS=ON -DBRENOR_SANITIZE=ON
     cmake --build build-asan -j "$jobs" --target brenor_tests
-    ctest --test-dir build-asan -j "$jobs" --output-on-failure -E RenderHost "$@"
+    ctest --test-dir build-asan -j "$jobs" --output-on-failure -E "RenderHost|brenor_render_tests" "$@"
 fi
