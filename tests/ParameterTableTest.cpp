@@ -2,6 +2,7 @@
 // defaults; projects store them. The expected rows are the documented table, entered by hand.
 #include "processor/ParameterIds.h"
 #include "processor/QuibAudioProcessor.h"
+#include "support/PresetFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,7 @@ const ExpectedParameter kExpected[] = {
 
 TEST(ParameterTable, HostOrderNamesRangesDefaultsAndFlags)
 {
+    presetfolders::useFolderWithoutDefaultPreset();
     QuibAudioProcessor processor;
     const auto& parameters = processor.getParameters();
     ASSERT_EQ(parameters.size(), 170);
@@ -247,6 +249,7 @@ TEST(ParameterTable, IdTableHasTheParametersThenTheKeys)
 
 TEST(ParameterTable, NormalisedValuesByIdIncludingUnknownIds)
 {
+    presetfolders::useFolderWithoutDefaultPreset();
     QuibAudioProcessor processor;
     auto& params = *processor.params;
     EXPECT_FLOAT_EQ(params.getParameterValue("volume"), 0.5f);
@@ -266,6 +269,7 @@ TEST(ParameterTable, NormalisedValuesByIdIncludingUnknownIds)
 
 TEST(ParameterTable, TypedTextIsParsedAsAPlainNumber)
 {
+    presetfolders::useFolderWithoutDefaultPreset();
     QuibAudioProcessor processor;
     auto* pan = processor.params->getParameter("pan");
     pan->setValueNotifyingHost(static_cast<juce::AudioProcessorParameter*>(pan)->getValueForText("0.7"));
