@@ -78,7 +78,8 @@ TEST_F(PresetTest, MidiMapIsWrittenInControllerOrder)
     map.set(1, "volume");
     map.set(200, "pan");
 
-    const auto* midimap = processor->createPresetXml()->getChildByName("midimap");
+    const auto document = processor->createPresetXml();
+    const auto* midimap = document->getChildByName("midimap");
     ASSERT_EQ(midimap->getNumChildElements(), 3);
     const int controllers[] = {1, 74, 200};
     const char* params[] = {"volume", "filter1Cutoff", "pan"};
