@@ -1,5 +1,6 @@
 #include "processor/PresetSections.h"
 
+#include "engine/ModMatrix.h"
 #include "engine/SynthEngine.h"
 #include "processor/PresetLocks.h"
 
@@ -46,12 +47,11 @@ void readMidiMap(const juce::XmlElement& root, MidiLearnMap& map)
     }
 }
 
-void writeMatrix(juce::XmlElement& root, SynthEngine&)
+// The matrix that voices evaluate; none until the voice manager owns one.
+ModMatrix* matrixOf(SynthEngine&)
 {
-    root.createNewChildElement("matrix");
+    return nullptr;
 }
-
-void readMatrix(const juce::XmlElement&, SynthEngine&) {}
 
 void writeEnvelope(juce::XmlElement& root, SynthEngine&)
 {
@@ -116,6 +116,47 @@ void readTuning(const juce::XmlElement& root, ParamListener& listener)
 }
 } // namespace
 
+void writeMatrix(juce::XmlElement& root, const ModMatrix* matrix)
+{
+    auto* element = root.createNewChildElement("matrix");
+    if (matrix == nullptr)
+        return;
+    for (const auto& connection : matrix->getConnections())
+    {
+        auto* child = element->createNewChildElement("connection");
+        child->setAttribute("source", connection.source);
+        child->setAttribute("target", connection.target);
+        child->setAttribute("amountsource", connection.amountsource);
+        child->setAttribute("snap", connection.snap ? 1 : 0);
+        child->setAttribute("modIntensity", static_cast<double>(connection.modIntensity));
+    }
+}
+
+void readMatrix(const juce::XmlElement& root, ModMatrix* matrix)
+{
+    if (matrix == nullptr)
+        return;
+    juce::Array<MatrixConnection> connections;
+    if (const auto* element = root.getChildByName("matrix"))
+    {
+        for (const auto* child : element->getChildIterator())
+        {
+            MatrixConnection connection;
+            connection.source = child->getIntAttribute("source", 0);
+            connection.target = child->getIntAttribute("target", 0);
+            connection.amountsource = child->getIntAttribute("amountsource", 13);
+            connection.snap = child->getBoolAttribute("snap", false);
+            connection.modIntensity = static_cast<float>(readNumber(*child, "modIntensity", 0.5));
+            connection.depth = MatrixConnection::depthForIntensity(connection.modIntensity);
+            // An index outside the matrix's tables must never reach them.
+            if (ModMatrix::isValidSource(connection.source) && ModMatrix::isValidTarget(connection.target) &&
+                ModMatrix::isValidSource(connection.amountsource))
+                connections.add(connection);
+        }
+    }
+    matrix->setConnections(connections);
+}
+
 std::optional<double> readNumber(const juce::XmlElement& element, const juce::String& name)
 {
     if (!element.hasAttribute(name))
@@ -134,7 +175,7 @@ double readNumber(const juce::XmlElement& element, const juce::String& name, dou
 void writeAll(juce::XmlElement& root, SynthEngine& engine)
 {
     writeMidiMap(root, engine.paramListener->midiLearnMap);
-    writeMatrix(root, engine);
+    writeMatrix(root, matrixOf(engine));
     writeEnvelope(root, engine);
     writeSequencer(root, engine);
     writeTuning(root, *engine.paramListener);
@@ -145,7 +186,7 @@ void readAll(const juce::XmlElement& root, SynthEngine& engine, const PresetLock
     auto& listener = *engine.paramListener;
     if (!listener.midilock)
         readMidiMap(root, listener.midiLearnMap);
-    readMatrix(root, engine);
+    readMatrix(root, matrixOf(engine));
     if (!flags.freeEnvelopeLock)
         readEnvelope(root, engine);
     if (!flags.arpSeqLock)

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 #include <optional>
 
+class ModMatrix;
 class SynthEngine;
 struct PresetLockFlags;
 
@@ -20,6 +21,11 @@ void writeAll(juce::XmlElement& root, SynthEngine& engine);
 // The children named by the locks that are off (the matrix has no lock; the MIDI-learn map
 // is skipped while "midilock" is on).
 void readAll(const juce::XmlElement& root, SynthEngine& engine, const PresetLockFlags& flags);
+
+// The "matrix" child. The reader skips connections whose indices lie outside the matrix and
+// derives each depth from "modIntensity"; a missing child empties the matrix.
+void writeMatrix(juce::XmlElement& root, const ModMatrix* matrix);
+void readMatrix(const juce::XmlElement& root, ModMatrix* matrix);
 
 // A number attribute; missing, or not a finite number ("nan", "inf"), gives nothing.
 std::optional<double> readNumber(const juce::XmlElement& element, const juce::String& name);
