@@ -4,6 +4,7 @@
 #include "processor/ParameterIds.h"
 #include "processor/QuibAudioProcessor.h"
 #include "support/ExpectedParameters.h"
+#include "support/PresetFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ using namespace expected;
 
 TEST(ParameterTable, HostOrderNamesRangesDefaultsAndFlags)
 {
+    presetfolders::useFolderWithoutDefaultPreset();
     QuibAudioProcessor processor;
     const auto& parameters = processor.getParameters();
     ASSERT_EQ(parameters.size(), 170);
@@ -60,6 +62,7 @@ TEST(ParameterTable, IdTableHasTheParametersThenTheKeys)
 
 TEST(ParameterTable, NormalisedValuesByIdIncludingUnknownIds)
 {
+    presetfolders::useFolderWithoutDefaultPreset();
     QuibAudioProcessor processor;
     auto& params = *processor.params;
     EXPECT_FLOAT_EQ(params.getParameterValue("volume"), 0.5f);
@@ -79,6 +82,7 @@ TEST(ParameterTable, NormalisedValuesByIdIncludingUnknownIds)
 
 TEST(ParameterTable, TypedTextIsParsedAsAPlainNumber)
 {
+    presetfolders::useFolderWithoutDefaultPreset();
     QuibAudioProcessor processor;
     auto* pan = processor.params->getParameter("pan");
     pan->setValueNotifyingHost(static_cast<juce::AudioProcessorParameter*>(pan)->getValueForText("0.7"));
