@@ -92,7 +92,7 @@ juce::MemoryBlock wrapForHost(const juce::String& formatName, const juce::Memory
     out.write("CcnK", 4);
     appendBigEndian(out, static_cast<juce::uint32>(kChunkBankHeader - 8 + pluginState.getSize()));
     out.write("FBCh", 4);
-    appendBigEndian(out, 2); // bank version
+    appendBigEndian(out, 1); // bank format version: JUCE's loader refuses anything newer than 1
     appendBigEndian(out, 0); // plug-in id: the loader does not check it
     appendBigEndian(out, 0); // plug-in version
     appendBigEndian(out, 1); // programs
