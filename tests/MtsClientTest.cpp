@@ -3,6 +3,7 @@
 // a master or without a library.
 #include "engine/MtsClient.h"
 #include "engine/ParamListener.h"
+#include "support/FakeMtsMaster.h"
 #include "support/ParameterFixture.h"
 
 #include <gtest/gtest.h>
@@ -12,35 +13,6 @@
 
 namespace
 {
-// The stand-in master's controls, reached by opening the same file as the client.
-class FakeMaster
-{
-public:
-    FakeMaster()
-    {
-        // ctest passes the path; a direct run of the test binary falls back to the build's.
-        if (std::getenv("BRENOR_MTS_LIBRARY") == nullptr)
-            setenv("BRENOR_MTS_LIBRARY", BRENOR_FAKE_MTS_PATH, 1);
-        if (library.open(MtsClient::libraryPath()))
-        {
-            reset = reinterpret_cast<void (*)()>(library.getFunction("FakeMts_Reset"));
-            setMaster = reinterpret_cast<void (*)(bool, const char*)>(library.getFunction("FakeMts_SetMaster"));
-            setFrequency = reinterpret_cast<void (*)(int, double)>(library.getFunction("FakeMts_SetFrequency"));
-            numClients = reinterpret_cast<int (*)()>(library.getFunction("FakeMts_NumClients"));
-        }
-        if (reset != nullptr)
-            reset();
-    }
-
-    bool loaded() const { return reset && setMaster && setFrequency && numClients; }
-
-    juce::DynamicLibrary library;
-    void (*reset)() = nullptr;
-    void (*setMaster)(bool, const char*) = nullptr;
-    void (*setFrequency)(int, double) = nullptr;
-    int (*numClients)() = nullptr;
-};
-
 class MtsClientTest : public ::testing::Test
 {
 protected:

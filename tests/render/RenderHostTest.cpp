@@ -359,3 +359,73 @@ TEST_F(RenderHost, PresetAndStateReachThePluginThroughEitherFormat)
 }
 
 } // namespace
+
+namespace
+{
+// The demo phrase is not only finite: it is heard, through both formats.
+TEST_F(RenderHost, TheDemoPhraseIsAudibleThroughEitherFormat)
+{
+    for (const auto& format : kFormats)
+    {
+        SCOPED_TRACE(format.name);
+        const auto run = render({"--plugin", format.path, "--demo", "--out", "demo.wav", "--float"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        WavFile wav;
+        ASSERT_TRUE(readWav(dir / "demo.wav", wav));
+        double sum = 0.0;
+        for (float x : wav.samples)
+            sum += static_cast<double>(x) * x;
+        const double rms = std::sqrt(sum / static_cast<double>(wav.samples.size()));
+        // -40 dBFS over the whole phrase and its tail: far above silence, far below a mix level.
+        EXPECT_GT(rms, 0.01);
+    }
+}
+
+// An arpeggiated key in time with the host: at 120 BPM the eighth-note steps start every
+// 11025 samples at 44.1 kHz, counted from the key. Each step is a short pluck (no sustain, no release), so an
+// onset is the first loud sample after the previous pluck has died away.
+TEST_F(RenderHost, ArpeggiatedStepsLandWhereTheTempoSays)
+{
+    writeText(dir / "arp.brenor",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+              "<Quib-One version=\"6\" presetName=\"Arp\" arpOn=\"1\" arpSeqTempoSync=\"1\" arpSeqTempo=\"0\""
+              " arpMode=\"0\" arpRange=\"0\" arpSeqShuffle=\"0\" ampAttack=\"0\" ampDecay=\"0.15\""
+              " ampSustain=\"0\" ampRelease=\"0\" subOscVolume=\"0\" reverbOn=\"0\" delayOn=\"0\" chorusOne=\"0\" "
+              "chorusTwo=\"0\"/>\r\n");
+    const double rate = 44100.0;
+    const double step = rate * 60.0 / 120.0 / 2.0;
+    for (const auto& format : kFormats)
+    {
+        SCOPED_TRACE(format.name);
+        const auto run =
+            render({"--plugin", format.path, "--preset", "arp.brenor", "--notes", "0.5:60:100:2.1", "--tempo", "120",
+                    "--rate", "44100", "--seconds", "2.7", "--out", "arp.wav", "--float"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        WavFile wav;
+        ASSERT_TRUE(readWav(dir / "arp.wav", wav));
+
+        std::vector<float> left;
+        float loudest = 0.0f;
+        for (size_t i = 0; i < wav.samples.size(); i += 2)
+        {
+            left.push_back(wav.samples[i]);
+            loudest = std::max(loudest, std::abs(wav.samples[i]));
+        }
+        ASSERT_GT(loudest, 0.01f);
+        std::vector<double> onsets;
+        for (size_t i = 0; i < left.size(); ++i)
+            if (std::abs(left[i]) > 0.2f * loudest && (onsets.empty() || i > onsets.back() + 0.6 * step))
+                onsets.push_back(static_cast<double>(i));
+
+        ASSERT_GE(onsets.size(), 8u);
+        for (size_t k = 0; k < 8; ++k)
+        {
+            // 2 ms: the voice's onset delay and the first cycle's rise to the threshold.
+            EXPECT_NEAR(onsets[k] - onsets[0], static_cast<double>(k) * step, 0.002 * rate) << "step " << k;
+        }
+        // The first step starts with the key (half a second in, once the sound's parameters
+        // have settled after the preset load).
+        EXPECT_NEAR(onsets[0], 0.5 * rate, 0.005 * rate);
+    }
+}
+} // namespace
