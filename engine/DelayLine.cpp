@@ -26,7 +26,9 @@ void DelayLine::prepare(float rate)
     rateFactor = std::min(1.0f, 44100.0f / rate);
     nominalLength = std::max(2, lengthFor(rate));
     length = std::min(nominalLength, static_cast<int>(buffer.size()));
-    timeSmoother.setSampleRate(rate);
+    glideA = 2000.0 * static_cast<double>(rate) / 44100.0;
+    glideB = 1.0 / (glideA + 1.0);
+    smoothedTime = 0.0;
     lowPassState = 0.0f;
     smoothingState = 0.0f;
     highPassInput = 0.0f;
@@ -64,7 +66,8 @@ float DelayLine::process(float x)
 {
     if (length <= 0)
         return 0.0f; // never reserved: nothing to delay with
-    const float s = timeSmoother.step(time);
+    smoothedTime = (glideA * smoothedTime + static_cast<double>(time)) * glideB;
+    const auto s = static_cast<float>(smoothedTime);
     // The time is a fraction of the full four seconds at this rate; a shorter buffer (a rate
     // above the reserved one) holds the longest times at its end.
     int k = static_cast<int>(std::floor(static_cast<float>(nominalLength - 1) * s));

@@ -3,8 +3,6 @@
 // only in reserve().
 #pragma once
 
-#include "engine/DspHelpers.h"
-
 #include <vector>
 
 class DelayLine
@@ -45,7 +43,10 @@ private:
     int writePosition = 0;
     float sampleRate = 44100.0f;
     float rateFactor = 1.0f;
-    dsp::OnePoleSmoother timeSmoother{2000.0f};
+    // The time's glide (a one-pole of length 2000 at 44100 Hz). It runs in double precision:
+    // in single precision it stalls short of its target by up to 6e-5 of it, which puts a
+    // four-second echo 11 samples early.
+    double smoothedTime = 0.0, glideA = 2000.0, glideB = 1.0 / 2001.0;
     float time = 1.0f;
     float feedbackGain = 0.5f;
 
