@@ -3,6 +3,8 @@
 // Plain DSP: the audio thread owns it.
 #pragma once
 
+#include <cmath>
+
 class EqFilter
 {
 public:
@@ -31,6 +33,13 @@ private:
         // Adding and removing 0.1 flushes values too small to matter (the compiler must not
         // fold this: the build never uses -ffast-math).
         y = (y + 0.1f) - 0.1f;
+        if (!std::isfinite(y))
+        {
+            // Coefficients jumping at audio rate can drive the recursion out of range; start
+            // again from silence rather than stay stuck on a value that is no number.
+            h = {};
+            return 0.0f;
+        }
         h.x2 = h.x1;
         h.x1 = x;
         h.y2 = h.y1;
