@@ -10,7 +10,13 @@ string(REPLACE "-ffast-math" "" CMAKE_CXX_FLAGS "${CMAKE_CXX_FLAGS}")
 set(CMAKE_CXX_FLAGS_DEBUG "-g -O1")
 set(CMAKE_C_FLAGS_DEBUG "-g -O1")
 
-if(BRENOR_SANITIZE)
+# BRENOR_SANITIZE=thread builds with ThreadSanitizer (for the tests that race an editor
+# thread against the audio thread); any other true value with AddressSanitizer and
+# UndefinedBehaviorSanitizer. The two cannot be combined.
+if(BRENOR_SANITIZE STREQUAL "thread")
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+elseif(BRENOR_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()

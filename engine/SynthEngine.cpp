@@ -21,7 +21,8 @@ SynthEngine::SynthEngine(juce::AudioProcessorValueTreeState& state, QuibMidiProc
     freeEnvelope = std::make_unique<FreeEnvelope>();
     freeEnvelope->resetPoints();
 
-    voiceManager = std::make_unique<VoiceManager>(*paramListener, midiProcessor);
+    voiceManager = std::make_unique<VoiceManager>(*paramListener, midiProcessor, *freeEnvelope);
+    noteReceiver = voiceManager.get();
     arpSeqController = std::make_unique<ArpSeqController>(*voiceManager, params);
 
     setSampleRate(44100.0f);
@@ -98,6 +99,7 @@ void SynthEngine::handlePendingRequests()
         allNotesOff();
     if (releaseVoicesRequested.exchange(false, std::memory_order_acquire))
         voiceManager->releaseGatedVoices();
+    arpSeqController->handlePendingRequests();
 }
 
 void SynthEngine::renderSample(float& left, float& right)
@@ -124,7 +126,7 @@ void SynthEngine::setSustain(bool down)
     for (const int note : sustainedNotes)
     {
         if (!arpSeqActive)
-            voiceManager->noteOff(note);
+            noteReceiver->noteOff(note);
         else
             arpSeqController->removeHeldNote(note);
     }

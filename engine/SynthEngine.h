@@ -29,6 +29,14 @@ public:
         notes[static_cast<size_t>(count++)] = note;
         return true;
     }
+    // Keeps one entry per note, so the list cannot fill up.
+    bool addIfAbsent(int note)
+    {
+        for (const int held : *this)
+            if (held == note)
+                return true;
+        return add(note);
+    }
     void removeAll(int note)
     {
         int kept = 0;
@@ -85,6 +93,9 @@ public:
     SustainedNotes sustainedNotes;
     juce::AudioProcessorValueTreeState& params;
     std::unique_ptr<VoiceManager> voiceManager;
+    // Where the MIDI input and the sustain pedal send notes: the voice manager (a recorder
+    // when the note path is tested on its own).
+    VoiceControl* noteReceiver = nullptr;
 
 private:
     std::atomic<bool> allNotesOffRequested{false};

@@ -10,6 +10,7 @@
 #include "engine/ReverbEngine.h"
 #include "engine/SynthEngine.h"
 #include "gui/widgets/QuibAudioProcessorEditor.h"
+#include "processor/QuibProperties.h"
 
 #include <xmmintrin.h>
 
@@ -18,6 +19,7 @@ QuibAudioProcessor::QuibAudioProcessor()
       params(std::make_unique<Params>(*this)), touchedParameterId(*params->parameterState)
 {
     auto& state = *params->parameterState;
+    properties = std::make_unique<QuibProperties>();
 
     reverb = std::make_unique<ReverbEngine>(state);
     delay = std::make_unique<DelayEngine>(state);
@@ -30,12 +32,17 @@ QuibAudioProcessor::QuibAudioProcessor()
 
     mpeProcessor = std::make_unique<QuibMpeProcessor>(*engine->voiceManager);
     state.addParameterListener("mpeEnabled", mpeProcessor.get());
-    midiInput = std::make_unique<MidiInput>(*engine, *midiProcessor, *mpeProcessor);
+    midiInput = std::make_unique<MidiInput>(*engine, *midiProcessor, *mpeProcessor, touchedParameterId.hostIndex());
 
     prepareSampleRate(engineSampleRate);
 
     currentPresetName = "Default";
     touchedParameterId.set({});
+    setLegacyMode(false);
+
+    if (const auto defaultPreset = properties->findDefaultPreset(); defaultPreset.existsAsFile())
+        loadPresetFile(defaultPreset.getFullPathName());
+
     cachedTempo = -1.0f;
 }
 
@@ -208,10 +215,6 @@ juce::AudioProcessorEditor* QuibAudioProcessor::createEditor()
 {
     return new QuibAudioProcessorEditor(*this);
 }
-
-void QuibAudioProcessor::getStateInformation(juce::MemoryBlock&) {}
-
-void QuibAudioProcessor::setStateInformation(const void*, int) {}
 
 bool QuibAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {

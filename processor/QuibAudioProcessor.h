@@ -4,7 +4,9 @@
 #pragma once
 
 #include "engine/LockedString.h"
+#include "processor/IQuibLoadPresetBrowser.h"
 #include "processor/Params.h"
+#include "processor/PresetLocks.h"
 #include "processor/TouchedParameter.h"
 
 #include <atomic>
@@ -19,8 +21,9 @@ class EqEngine;
 class QuibMpeProcessor;
 class QuibMidiProcessor;
 class MidiInput;
+class QuibProperties;
 
-class QuibAudioProcessor : public juce::AudioProcessor
+class QuibAudioProcessor : public juce::AudioProcessor, public IQuibLoadPresetBrowser
 {
 public:
     QuibAudioProcessor();
@@ -51,11 +54,36 @@ public:
 
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
+    // The preset document of the current sound. Changes no state.
+    std::unique_ptr<juce::XmlElement> createPresetXml();
+
+    // Applies a preset document: resets every unlocked parameter, then (for a "Quib-One"
+    // root) takes the values, converts older versions and loads the engine's sections.
+    void loadPresetXml(const juce::XmlElement* element);
+
+    // Loads a preset file and names the preset after it. A file that is missing or holds
+    // no preset document changes nothing and returns false.
+    bool loadPresetFile(const juce::String& path);
+
+    // The user's switch of legacy mode; rescales the cutoffs so the sound stays the same.
+    void setLegacyMode(bool shouldBeOn);
+
+    PresetLockFlags readLockFlags() const;
+
+    // IQuibLoadPresetBrowser
+    bool loadPreset(const juce::String& path) override;
+    bool savePreset(const juce::String& path) override;
+    juce::String getCurrentPresetPath() override { return currentPresetPath.get(); }
+    juce::String getCurrentPresetName() override { return currentPresetName.get(); }
+    void setCurrentPresetPath(const juce::String& path) override { currentPresetPath = path; }
+    void setCurrentPresetName(const juce::String& name) override { currentPresetName = name; }
+
     // MIDI events due at this sample of the current block, then one stereo sample.
     void processMidiAtSample(int sampleIndex);
     void renderSample(float& left, float& right);
 
     std::unique_ptr<Params> params;
+    std::unique_ptr<QuibProperties> properties;
     LockedString currentPresetPath;
     LockedString currentPresetName;
     TouchedParameter touchedParameterId;
@@ -73,6 +101,13 @@ public:
     float cachedTempo = -1.0f;
 
 private:
+    void applyVersionConversions(int version);
+    void loadEngineSections(const juce::XmlElement& root);
+
+    // Serialises preset loads, saves and host-state calls between the host's threads and
+    // the editor. The audio thread never takes it.
+    juce::CriticalSection presetLock;
+
     void prepareSampleRate(float sampleRate);
     void followHostTransport();
 

@@ -1,0 +1,35 @@
+// The two four-pole ladder filters of a voice, left and right, computed as four lanes:
+// filter 1 left, filter 1 right, filter 2 left, filter 2 right. Each lane is a zero-delay
+// feedback ladder with resonance, a soft input saturation and an output mixed from fixed
+// weights of its taps (the mode). Runs at 4x the sample rate.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+class VoiceFilter
+{
+public:
+    using Lanes = std::array<float, 4>;
+
+    static constexpr int numModes = 9;
+
+    VoiceFilter();
+
+    // Rewrites a filter's tap weights when its mode changed (modes outside 0..8 are clamped).
+    void setModes(int mode1, int mode2);
+
+    // One oversampled step: lanes 0 and 1 with (g1, k1), lanes 2 and 3 with (g2, k2).
+    // g is the prewarped cutoff coefficient tan(w), k the resonance feedback.
+    const Lanes& step(const Lanes& input, float g1, float g2, float k1, float k2);
+
+    // Zeroes outputs, integrator states and previous inputs (the weights stay).
+    void clear();
+
+    Lanes output{};
+    Lanes s1{}, s2{}, s3{}, s4{};
+    Lanes previousInput{};
+    // Tap weights w0..w4 per filter, stored positive; the odd taps are subtracted.
+    std::array<std::array<float, 5>, 2> weights{};
+    std::array<int, 2> modes{};
+};

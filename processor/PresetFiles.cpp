@@ -1,0 +1,89 @@
+// Preset files on disk, the host's state block and the preset browser's interface.
+#include "engine/SynthEngine.h"
+#include "processor/PresetSections.h"
+#include "processor/QuibAudioProcessor.h"
+
+namespace
+{
+// juce::File wants absolute paths; anything else names no file of ours.
+std::optional<juce::File> fileAt(const juce::String& path)
+{
+    if (path.isEmpty() || !juce::File::isAbsolutePath(path))
+        return std::nullopt;
+    return juce::File(path);
+}
+} // namespace
+
+bool QuibAudioProcessor::loadPresetFile(const juce::String& path)
+{
+    const auto file = fileAt(path);
+    if (!file || !file->existsAsFile())
+        return false;
+
+    // Parsed before anything changes, so a file that holds no preset leaves the sound,
+    // its name and the playing notes as they are.
+    auto element = juce::parseXML(*file);
+    if (element == nullptr || !element->getTagName().equalsIgnoreCase(PresetSections::rootTag))
+        return false;
+
+    const juce::ScopedLock scope(presetLock);
+    currentPresetPath = path;
+    loadPresetXml(element.get());
+    currentPresetName = file->getFileNameWithoutExtension();
+    currentPresetPath = path;
+    // Loads never run on the audio thread; it ends the notes at its next block.
+    engine->requestAllNotesOff();
+    return true;
+}
+
+bool QuibAudioProcessor::loadPreset(const juce::String& path)
+{
+    const auto file = fileAt(path);
+    if (!file || !file->exists())
+        return false;
+    return loadPresetFile(file->getFullPathName());
+}
+
+bool QuibAudioProcessor::savePreset(const juce::String& path)
+{
+    const auto file = fileAt(path);
+    if (!file || file->isDirectory())
+        return false;
+
+    const juce::ScopedLock scope(presetLock);
+    const auto previousName = currentPresetName.get();
+    // Named first, so the document carries the new name.
+    currentPresetName = file->getFileNameWithoutExtension();
+    const auto document = createPresetXml();
+
+    // Written to a temporary file that then replaces the target, in the default text form:
+    // declaration, indented elements, attributes wrapped after 60 columns, CR LF.
+    if (!document->writeTo(*file))
+    {
+        currentPresetName = previousName;
+        return false;
+    }
+
+    currentPresetName = file->getFileNameWithoutExtension();
+    currentPresetPath = file->getFullPathName();
+    return true;
+}
+
+void QuibAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    const juce::ScopedLock scope(presetLock);
+    // "VC2!", the text's byte count, the single-line document, a zero byte.
+    copyXmlToBinary(*createPresetXml(), destData);
+}
+
+void QuibAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    if (data == nullptr)
+        return;
+    // Blocks that are too short, lack the magic, carry no text or do not parse are ignored.
+    if (auto element = getXmlFromBinary(data, sizeInBytes))
+    {
+        const juce::ScopedLock scope(presetLock);
+        loadPresetXml(element.get());
+    }
+}

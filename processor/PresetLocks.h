@@ -1,0 +1,26 @@
+// The groups of parameters the user can protect from being overwritten by a preset, and
+// the IDs a preset never carries.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+struct PresetLockFlags
+{
+    bool fxLock = false;
+    bool arpSeqLock = false;
+    bool freeEnvelopeLock = false;
+    bool tuningLock = false;
+};
+
+// True when the ID belongs to the group of a flag that is on (IDs compare exactly).
+bool isParameterLocked(const juce::String& parameterId, const PresetLockFlags& flags);
+
+inline bool isParameterLocked(const juce::String& parameterId, bool fxLock, bool arpSeqLock, bool freeEnvelopeLock,
+                              bool tuningLock)
+{
+    return isParameterLocked(parameterId, PresetLockFlags{fxLock, arpSeqLock, freeEnvelopeLock, tuningLock});
+}
+
+// "presetup", "presetdown", "midilearn", "midiclear", "midilock": controls of the session,
+// not of a sound; presets neither write nor reset them.
+bool isSessionOnlyParameter(const juce::String& parameterId);

@@ -1,0 +1,76 @@
+// The user settings file (editor scale, colours, cable transparency, folders) and the
+// presets folder, with the installation of the factory bank into it.
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_graphics/juce_graphics.h>
+
+class QuibPropertiesBase
+{
+public:
+    // bankData/bankSize: the embedded factory bank text (may be null: nothing to install).
+    QuibPropertiesBase(const void* bankData, size_t bankSize);
+    virtual ~QuibPropertiesBase();
+
+    // The presets folder, ending in a separator: "Brenor/presets" beside the plug-in file
+    // when it exists, else the "specialPresetsDirectory" setting when it names an existing
+    // writable folder, else "Brenor/presets" beside the settings file (created).
+    virtual juce::String getPresetsDirectory();
+
+    // Writes the bank's presets into the presets folder while that folder holds no
+    // sub-folder; never overwrites a file.
+    virtual void installFactoryPresets();
+
+    // Stores a setting and saves the file at once.
+    virtual void setValue(const juce::String& key, const juce::String& value);
+    virtual juce::String getValue(const juce::String& key, const juce::String& defaultValue);
+
+    // Stores the folder under "tuningDirectory" with a trailing separator.
+    void setTuningDirectory(const juce::String& folder);
+
+    // The first "default.brenor" below the presets folder: the top level first, then the
+    // sub-folders depth first, never following a link back into a folder already seen.
+    juce::File findDefaultPreset();
+
+    // Colours are stored as the unsigned decimal text of their 32-bit ARGB value.
+    juce::Colour getColour(const juce::String& key, juce::Colour defaultColour);
+    void setColour(const juce::String& key, juce::Colour colour);
+
+    juce::PropertiesFile& getUserSettings() { return *userSettings; }
+
+    // Where the settings file lives: ~/.config/Marnwell/Brenor.xml on Linux (or under
+    // $XDG_CONFIG_HOME), as the platform expects.
+    static juce::File settingsFile();
+
+    const juce::String scaleKey{"scale"};
+    const juce::String specialPresetsDirectoryKey{"specialPresetsDirectory"};
+    const juce::String applicationName{"Brenor"};
+    const juce::String presetExtension{"brenor"};
+    const float defaultGuiScale = 0.75f;
+
+protected:
+    void saveNow();
+
+    juce::PropertiesFile::Options options;
+    std::unique_ptr<juce::PropertiesFile> userSettings;
+    const void* factoryBankData;
+    size_t factoryBankSize;
+};
+
+class QuibProperties : public QuibPropertiesBase
+{
+public:
+    // Opens the settings, writes the presets-folder hint when no path is set, reads the
+    // colours and the cable transparency, and installs the factory bank when needed.
+    QuibProperties(const void* bankData, size_t bankSize);
+    // The embedded factory bank.
+    QuibProperties();
+
+    juce::Colour backgroundColour, textColour, borderColour, sliderArcColour;
+    float cableAlpha = 0.3f;
+
+    static constexpr juce::uint32 defaultBackgroundColour = 0xffafaca7;
+    static constexpr juce::uint32 defaultTextColour = 0xff111213;
+    static constexpr juce::uint32 defaultBorderColour = 0xff393733;
+    static constexpr juce::uint32 defaultSliderArcColour = 0xff1772b3;
+};

@@ -1,0 +1,166 @@
+// The MTS-ESP client against a stand-in master library loaded at run time: registration
+// for the client's lifetime, the retuning a master reports, and equal temperament without
+// a master or without a library.
+#include "engine/MtsClient.h"
+#include "engine/ParamListener.h"
+#include "support/ParameterFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+// The stand-in master's controls, reached by opening the same file as the client.
+class FakeMaster
+{
+public:
+    FakeMaster()
+    {
+        // ctest passes the path; a direct run of the test binary falls back to the build's.
+        if (std::getenv("BRENOR_MTS_LIBRARY") == nullptr)
+            setenv("BRENOR_MTS_LIBRARY", BRENOR_FAKE_MTS_PATH, 1);
+        if (library.open(MtsClient::libraryPath()))
+        {
+            reset = reinterpret_cast<void (*)()>(library.getFunction("FakeMts_Reset"));
+            setMaster = reinterpret_cast<void (*)(bool, const char*)>(library.getFunction("FakeMts_SetMaster"));
+            setFrequency = reinterpret_cast<void (*)(int, double)>(library.getFunction("FakeMts_SetFrequency"));
+            numClients = reinterpret_cast<int (*)()>(library.getFunction("FakeMts_NumClients"));
+        }
+        if (reset != nullptr)
+            reset();
+    }
+
+    bool loaded() const { return reset && setMaster && setFrequency && numClients; }
+
+    juce::DynamicLibrary library;
+    void (*reset)() = nullptr;
+    void (*setMaster)(bool, const char*) = nullptr;
+    void (*setFrequency)(int, double) = nullptr;
+    int (*numClients)() = nullptr;
+};
+
+class MtsClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(fake.loaded()) << "stand-in master not found at " << MtsClient::libraryPath(); }
+
+    FakeMaster fake;
+};
+
+// Semitones between two frequencies, computed independently of the client.
+double semitonesBetween(double hz, double referenceHz)
+{
+    return 12.0 * std::log2(hz / referenceHz);
+}
+
+TEST_F(MtsClientTest, RegistersForItsLifetime)
+{
+    EXPECT_EQ(fake.numClients(), 0);
+    {
+        MtsClient first;
+        EXPECT_TRUE(first.isBound());
+        EXPECT_EQ(fake.numClients(), 1);
+        {
+            MtsClient second;
+            EXPECT_EQ(fake.numClients(), 2);
+        }
+        EXPECT_EQ(fake.numClients(), 1);
+    }
+    EXPECT_EQ(fake.numClients(), 0);
+}
+
+TEST_F(MtsClientTest, TheParameterListenerOwnsOneRegisteredClient)
+{
+    {
+        ParameterOnlyProcessor processor;
+        ParamListener listener{processor.state()};
+        EXPECT_EQ(fake.numClients(), 1);
+    }
+    EXPECT_EQ(fake.numClients(), 0);
+}
+
+TEST_F(MtsClientTest, AMasterRetunesNotesFromTheNextRefresh)
+{
+    MtsClient client;
+    EXPECT_FALSE(client.hasMaster());
+    EXPECT_EQ(client.getScaleName(), "");
+
+    fake.setFrequency(69, 450.0);
+    fake.setFrequency(60, 440.0 * std::exp2(-9.0 / 12.0) * std::exp2(0.5 / 12.0)); // a quarter tone up
+    fake.setMaster(true, "Quarter test");
+    EXPECT_TRUE(client.hasMaster());
+    EXPECT_EQ(client.getScaleName(), "Quarter test");
+    EXPECT_EQ(client.retuning(69), 0.0f) << "taken over only at a refresh (once per block)";
+
+    client.refresh();
+    // 450 Hz against 440 Hz is +0.389 semitones; single precision after a double log.
+    EXPECT_NEAR(client.retuning(69), semitonesBetween(450.0, 440.0), 1e-5);
+    EXPECT_NEAR(client.retuning(69), 0.389, 5e-4);
+    EXPECT_NEAR(client.retuning(60), 0.5, 1e-5);
+    EXPECT_NEAR(client.retuning(69 + 128), client.retuning(69), 0.0) << "notes are masked to 0..127";
+    EXPECT_NEAR(client.retuning(70), 0.0, 1e-5) << "an equal-tempered entry";
+
+    fake.setFrequency(69, 440.0);
+    client.refresh();
+    EXPECT_NEAR(client.retuning(69), 0.0, 1e-6);
+}
+
+TEST_F(MtsClientTest, LosingTheMasterReturnsToEqualTemperament)
+{
+    MtsClient client;
+    fake.setFrequency(69, 450.0);
+    fake.setMaster(true, "x");
+    client.refresh();
+    ASSERT_GT(client.retuning(69), 0.3f);
+
+    fake.setMaster(false, "");
+    client.refresh();
+    EXPECT_FALSE(client.hasMaster());
+    EXPECT_EQ(client.retuning(69), 0.0f);
+    EXPECT_EQ(client.getScaleName(), "");
+
+    // A master coming back with the same table is taken over again in full.
+    fake.setMaster(true, "x");
+    client.refresh();
+    EXPECT_NEAR(client.retuning(69), semitonesBetween(450.0, 440.0), 1e-5);
+}
+
+TEST_F(MtsClientTest, NonsenseFromTheMasterBecomesEqualTemperament)
+{
+    MtsClient client;
+    fake.setFrequency(10, 0.0);
+    fake.setFrequency(11, -5.0);
+    fake.setFrequency(12, std::nan(""));
+    fake.setMaster(true, "");
+    client.refresh();
+    for (int note : {10, 11, 12})
+        EXPECT_EQ(client.retuning(note), 0.0f) << note;
+}
+
+// Without a usable library the client plays equal temperament and registers nowhere.
+TEST_F(MtsClientTest, WithoutALibraryEveryNoteIsEqualTempered)
+{
+    const std::string saved = std::getenv("BRENOR_MTS_LIBRARY");
+    const char* const paths[] = {
+        "/nonexistent/libMTS.so",          // not installed
+        "libm.so.6",                       // a bare name is never searched for
+        "/lib/x86_64-linux-gnu/libm.so.6", // a library without the client entry points
+    };
+    for (const char* path : paths)
+    {
+        SCOPED_TRACE(path);
+        setenv("BRENOR_MTS_LIBRARY", path, 1);
+        MtsClient client;
+        client.refresh();
+        EXPECT_FALSE(client.isBound());
+        EXPECT_FALSE(client.hasMaster());
+        EXPECT_EQ(client.getScaleName(), "");
+        for (int note = 0; note < MtsClient::numNotes; ++note)
+            EXPECT_EQ(client.retuning(note), 0.0f);
+    }
+    setenv("BRENOR_MTS_LIBRARY", saved.c_str(), 1);
+    EXPECT_EQ(fake.numClients(), 0);
+}
+} // namespace

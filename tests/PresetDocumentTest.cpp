@@ -1,0 +1,128 @@
+// The preset document the writer produces: root attributes, number forms, the six children,
+// and an exact round trip through the reader.
+#include "processor/PresetLocks.h"
+#include "support/PresetTestProcessor.h"
+
+namespace
+{
+const char* const kSessionOnly[] = {"presetup", "presetdown", "midilearn", "midiclear", "midilock"};
+} // namespace
+
+TEST_F(PresetTest, RootCarriesVersionLegacyNameAndEverySoundParameterOnce)
+{
+    for (auto* id : kSessionOnly)
+        set(id, 1.0f);
+    processor->currentPresetName = "Warm Pad";
+
+    const auto document = processor->createPresetXml();
+    ASSERT_EQ(document->getTagName(), "Quib-One");
+    EXPECT_EQ(document->getNumAttributes(), 3 + 165);
+    EXPECT_EQ(document->getAttributeName(0), "version");
+    EXPECT_EQ(document->getAttributeValue(0), "6");
+    EXPECT_EQ(document->getAttributeName(1), "legacymode");
+    EXPECT_EQ(document->getAttributeValue(1), "0");
+    EXPECT_EQ(document->getAttributeName(2), "presetName");
+    EXPECT_EQ(document->getAttributeValue(2), "Warm Pad");
+
+    // The parameters follow in host order, the five session controls left out.
+    int next = 3;
+    for (const auto& id : ids())
+    {
+        if (isSessionOnlyParameter(id))
+        {
+            EXPECT_FALSE(document->hasAttribute(id)) << id;
+            continue;
+        }
+        EXPECT_EQ(document->getAttributeName(next++), id);
+    }
+}
+
+TEST_F(PresetTest, FloatsAreWidenedAndWrittenInTheDoubleForm)
+{
+    const struct
+    {
+        float value;
+        const char* text;
+    } cases[] = {
+        {0.0f, "0.0"}, {1.0f, "1.0"}, {0.5f, "0.5"}, {0.3f, "0.300000011920929"}, {0.000001f, "9.999999974752427e-7"}};
+
+    for (const auto& c : cases)
+    {
+        set("volume", c.value);
+        EXPECT_EQ(processor->createPresetXml()->getStringAttribute("volume"), c.text) << c.value;
+    }
+}
+
+TEST_F(PresetTest, ChildrenComeInOrderWithFixedCounts)
+{
+    const auto document = processor->createPresetXml();
+    const char* const expected[] = {"midimap", "matrix", "envelope", "steps", "sequencer", "tuningtable"};
+    ASSERT_EQ(document->getNumChildElements(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(document->getChildElement(i)->getTagName(), expected[i]);
+
+    EXPECT_EQ(document->getChildByName("midimap")->getNumChildElements(), 0);
+    EXPECT_EQ(document->getChildByName("matrix")->getNumChildElements(), 0);
+    EXPECT_EQ(document->getChildByName("steps")->getNumChildElements(), 16);
+    EXPECT_EQ(document->getChildByName("sequencer")->getNumChildElements(), 16);
+    const auto* tuning = document->getChildByName("tuningtable");
+    EXPECT_EQ(tuning->getNumChildElements(), 128);
+    EXPECT_EQ(tuning->getAttributeName(0), "name");
+    EXPECT_EQ(tuning->getChildElement(69)->getStringAttribute("tuning"), "69.0");
+}
+
+TEST_F(PresetTest, MidiMapIsWrittenInControllerOrder)
+{
+    auto& map = processor->engine->paramListener->midiLearnMap;
+    map.set(74, "filter1Cutoff");
+    map.set(1, "volume");
+    map.set(200, "pan");
+
+    const auto document = processor->createPresetXml();
+    const auto* midimap = document->getChildByName("midimap");
+    ASSERT_EQ(midimap->getNumChildElements(), 3);
+    const int controllers[] = {1, 74, 200};
+    const char* params[] = {"volume", "filter1Cutoff", "pan"};
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto* entry = midimap->getChildElement(i);
+        EXPECT_EQ(entry->getAttributeName(0), "param");
+        EXPECT_EQ(entry->getStringAttribute("param"), params[i]);
+        EXPECT_EQ(entry->getIntAttribute("controllernumber"), controllers[i]);
+    }
+}
+
+// A version-6 document read and written again gives the same text, byte for byte.
+TEST_F(PresetTest, VersionSixFixtureRoundTripsExactly)
+{
+    const auto file = presetfolders::fixture("version6-roundtrip.brenor");
+    ASSERT_TRUE(file.existsAsFile());
+    const auto element = juce::parseXML(file);
+    ASSERT_NE(element, nullptr);
+
+    processor->loadPresetXml(element.get());
+    EXPECT_EQ(processor->createPresetXml()->toString(), file.loadFileAsString());
+}
+
+// Rewrites the round-trip fixture from a distinctive state. Run after a deliberate change of
+// the document format: brenor_tests --gtest_also_run_disabled_tests --gtest_filter=*WriteVersionSix*
+TEST_F(PresetTest, DISABLED_WriteVersionSixFixture)
+{
+    const auto all = ids();
+    for (int i = 0; i < all.size(); ++i)
+        if (!isSessionOnlyParameter(all[i]))
+            set(all[i], static_cast<float>((i * 37) % 257) / 256.0f);
+    set("volume", 0.3f);
+    set("pan", 1.0f);
+    set("fineTune", 0.0f);
+    processor->setLegacyMode(true);
+    processor->currentPresetName = "Round & \"Trip\"";
+    auto& listener = *processor->engine->paramListener;
+    listener.midiLearnMap.set(7, "volume");
+    listener.midiLearnMap.set(74, "filter1Cutoff");
+    for (int note = 0; note < TuningTable::size; ++note)
+        listener.tuningTable.set(note, static_cast<float>(note) + (note % 12 == 4 ? -0.125f : 0.0f));
+    listener.tuningName = "Lowered thirds";
+
+    ASSERT_TRUE(processor->createPresetXml()->writeTo(presetfolders::fixture("version6-roundtrip.brenor")));
+}

@@ -1,0 +1,168 @@
+// Preset files and the host's state block: names, paths, failures that change nothing, and
+// the exact byte layout of the state.
+#include "support/PresetTestProcessor.h"
+
+#include <cstring>
+
+TEST_F(PresetTest, SaveNamesThePresetAfterTheFileAndLoadsBack)
+{
+    const auto file = temporaryFolder().getChildFile("Warm Pad.brenor");
+    set("volume", 0.25f);
+    ASSERT_TRUE(processor->savePreset(file.getFullPathName()));
+    EXPECT_EQ(processor->getCurrentPresetName(), "Warm Pad");
+    EXPECT_EQ(processor->getCurrentPresetPath(), file.getFullPathName());
+
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Quib-One "));
+    EXPECT_TRUE(text.endsWith("</Quib-One>\r\n"));
+    EXPECT_FALSE(text.replace("\r\n", "").containsChar('\n'));
+    EXPECT_EQ(juce::parseXML(text)->getStringAttribute("presetName"), "Warm Pad");
+
+    set("volume", 0.9f);
+    processor->setCurrentPresetName("Other");
+    ASSERT_TRUE(processor->loadPresetFile(file.getFullPathName()));
+    EXPECT_EQ(value("volume"), 0.25f);
+    EXPECT_EQ(processor->getCurrentPresetName(), "Warm Pad");
+}
+
+TEST_F(PresetTest, LoadedPresetIsNamedAfterItsFile)
+{
+    const auto file = temporaryFolder().getChildFile("Bass.v2.brenor");
+    file.replaceWithText("<Quib-One version=\"6\" presetName=\"Something else\"/>");
+    ASSERT_TRUE(processor->loadPreset(file.getFullPathName()));
+    EXPECT_EQ(processor->getCurrentPresetName(), "Bass.v2");
+    EXPECT_EQ(processor->getCurrentPresetPath(), file.getFullPathName());
+}
+
+// A load that cannot apply a preset changes nothing: values, name and path stay.
+TEST_F(PresetTest, FailedLoadsChangeNothing)
+{
+    const auto folder = temporaryFolder();
+    folder.getChildFile("garbage.brenor").replaceWithText("this is not a preset");
+    folder.getChildFile("foreign.brenor").replaceWithText("<Other volume=\"0.1\"/>");
+    folder.getChildFile("empty.brenor").create();
+    folder.getChildFile("folder.brenor").createDirectory();
+
+    const juce::String paths[] = {folder.getChildFile("missing.brenor").getFullPathName(),
+                                  folder.getChildFile("garbage.brenor").getFullPathName(),
+                                  folder.getChildFile("foreign.brenor").getFullPathName(),
+                                  folder.getChildFile("empty.brenor").getFullPathName(),
+                                  folder.getChildFile("folder.brenor").getFullPathName(),
+                                  "relative/path.brenor",
+                                  ""};
+    for (const auto& path : paths)
+    {
+        set("volume", 0.123f);
+        processor->setCurrentPresetName("Before");
+        processor->setCurrentPresetPath("/before");
+        EXPECT_FALSE(processor->loadPresetFile(path)) << path;
+        EXPECT_FALSE(processor->loadPreset(path)) << path;
+        EXPECT_EQ(value("volume"), 0.123f) << path;
+        EXPECT_EQ(processor->getCurrentPresetName(), "Before") << path;
+        EXPECT_EQ(processor->getCurrentPresetPath(), "/before") << path;
+    }
+}
+
+TEST_F(PresetTest, FailedSaveKeepsNameAndPath)
+{
+    const auto folder = temporaryFolder();
+    const juce::String paths[] = {folder.getChildFile("no-such-folder").getChildFile("x.brenor").getFullPathName(),
+                                  folder.getFullPathName(), "relative.brenor"};
+    for (const auto& path : paths)
+    {
+        processor->setCurrentPresetName("Before");
+        processor->setCurrentPresetPath("/before");
+        EXPECT_FALSE(processor->savePreset(path)) << path;
+        EXPECT_EQ(processor->getCurrentPresetName(), "Before") << path;
+        EXPECT_EQ(processor->getCurrentPresetPath(), "/before") << path;
+    }
+}
+
+TEST_F(PresetTest, StateBlockLayout)
+{
+    processor->currentPresetName = "State";
+    juce::MemoryBlock block;
+    processor->getStateInformation(block);
+
+    ASSERT_GT(block.getSize(), 9u);
+    const auto* bytes = static_cast<const unsigned char*>(block.getData());
+    EXPECT_EQ(std::memcmp(bytes, "VC2!", 4), 0);
+    const juce::uint32 length = bytes[4] | (bytes[5] << 8) | (bytes[6] << 16) | (juce::uint32(bytes[7]) << 24);
+    EXPECT_EQ(length, block.getSize() - 9);
+    EXPECT_EQ(bytes[block.getSize() - 1], 0);
+
+    const juce::String text =
+        juce::String::fromUTF8(reinterpret_cast<const char*>(bytes + 8), static_cast<int>(length));
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Quib-One version=\"6\""));
+    EXPECT_FALSE(text.containsAnyOf("\r\n"));
+}
+
+TEST_F(PresetTest, StateRoundTripRestoresValuesNameAndSections)
+{
+    set("volume", 0.25f);
+    set("eqQ", 0.125f);
+    processor->currentPresetName = "Saved";
+    processor->engine->paramListener->midiLearnMap.set(10, "pan");
+    processor->engine->paramListener->tuningTable.set(60, 60.5f);
+    processor->engine->paramListener->tuningName = "Odd C";
+    processor->setCurrentPresetPath("/kept/path");
+    juce::MemoryBlock block;
+    processor->getStateInformation(block);
+
+    set("volume", 0.9f);
+    processor->currentPresetName = "Changed";
+    processor->engine->paramListener->tuningName = "";
+    processor->setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+
+    EXPECT_EQ(value("volume"), 0.25f);
+    EXPECT_EQ(value("eqQ"), 0.125f);
+    EXPECT_EQ(processor->getCurrentPresetName(), "Saved");
+    EXPECT_EQ(processor->getCurrentPresetPath(), "/kept/path");
+    EXPECT_EQ(processor->engine->paramListener->midiLearnMap.get(10), "pan");
+    EXPECT_FLOAT_EQ(processor->engine->paramListener->tuningTable[60], 60.5f);
+    EXPECT_EQ(processor->engine->paramListener->tuningName.get(), "Odd C");
+}
+
+// Blocks the reader must ignore entirely: no parameter is reset.
+TEST_F(PresetTest, BadStateBlocksAreIgnored)
+{
+    auto block = [](const char* magic, juce::int32 length, const std::string& text) {
+        std::string bytes(magic, 4);
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<char>((static_cast<juce::uint32>(length) >> (8 * i)) & 0xff));
+        return bytes + text;
+    };
+    const std::string doc = "<Quib-One version=\"6\" volume=\"0.5\"/>";
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"eight bytes", block("VC2!", 0, "")},
+        {"too short", "VC2"},
+        {"wrong magic", block("VC3!", static_cast<juce::int32>(doc.size()), doc)},
+        {"zero length", block("VC2!", 0, doc)},
+        {"negative length", block("VC2!", -5, doc)},
+        {"unparseable", block("VC2!", 12, "<Quib-One ve")},
+        {"leading zero byte", block("VC2!", 5, std::string(1, '\0') + "abcd")},
+    };
+    for (const auto& c : cases)
+    {
+        set("volume", 0.123f);
+        processor->setStateInformation(c.bytes.data(), static_cast<int>(c.bytes.size()));
+        EXPECT_EQ(value("volume"), 0.123f) << c.what;
+    }
+    processor->setStateInformation(nullptr, 100);
+}
+
+TEST_F(PresetTest, StateLengthBeyondTheBlockUsesTheBytesPresent)
+{
+    const std::string doc = "<Quib-One version=\"6\" volume=\"0.25\"/>";
+    std::string bytes = "VC2!";
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<char>((100000 >> (8 * i)) & 0xff));
+    bytes += doc;
+    processor->setStateInformation(bytes.data(), static_cast<int>(bytes.size()));
+    EXPECT_EQ(value("volume"), 0.25f);
+}

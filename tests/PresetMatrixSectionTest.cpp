@@ -1,0 +1,54 @@
+// The modulation connections in a preset document, read into and written from a matrix.
+#include "engine/ModMatrix.h"
+#include "engine/ParamListener.h"
+#include "processor/PresetSections.h"
+#include "support/ParameterFixture.h"
+
+#include <gtest/gtest.h>
+
+TEST(PresetMatrixSection, ConnectionsAreCheckedAndDepthsDerived)
+{
+    ParameterOnlyProcessor processor;
+    ParamListener listener(processor.state());
+    ModMatrix matrix(listener);
+
+    const auto document =
+        juce::parseXML("<Quib-One><matrix>"
+                       "<connection source=\"3\" target=\"15\" amountsource=\"6\" snap=\"1\" modIntensity=\"0.75\"/>"
+                       "<connection source=\"1\" target=\"2\" modIntensity=\"0.25\"/>"
+                       "<connection source=\"26\" target=\"2\"/>"
+                       "<connection source=\"1\" target=\"31\"/>"
+                       "<connection source=\"-1\" target=\"2\"/>"
+                       "<connection source=\"1\" target=\"3\" amountsource=\"99\"/>"
+                       "<other source=\"4\" target=\"5\" modIntensity=\"nan\"/>"
+                       "</matrix></Quib-One>");
+    PresetSections::readMatrix(*document, &matrix);
+
+    const auto connections = matrix.getConnections();
+    ASSERT_EQ(connections.size(), 3);
+    const struct
+    {
+        int source, target, amountsource;
+        bool snap;
+        float intensity, depth;
+    } expected[] = {{3, 15, 6, true, 0.75f, 0.25f}, {1, 2, 13, false, 0.25f, -0.25f}, {4, 5, 13, false, 0.5f, 0.0f}};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(connections[i].source, expected[i].source) << i;
+        EXPECT_EQ(connections[i].target, expected[i].target) << i;
+        EXPECT_EQ(connections[i].amountsource, expected[i].amountsource) << i;
+        EXPECT_EQ(connections[i].snap, expected[i].snap) << i;
+        EXPECT_FLOAT_EQ(connections[i].modIntensity, expected[i].intensity) << i;
+        EXPECT_FLOAT_EQ(connections[i].depth, expected[i].depth) << i;
+    }
+
+    juce::XmlElement written("Quib-One");
+    PresetSections::writeMatrix(written, &matrix);
+    const auto* first = written.getChildByName("matrix")->getChildElement(0);
+    EXPECT_EQ(first->getAttributeName(3), "snap");
+    EXPECT_EQ(first->getStringAttribute("modIntensity"), "0.75");
+
+    // No "matrix" child empties the matrix.
+    PresetSections::readMatrix(juce::XmlElement("Quib-One"), &matrix);
+    EXPECT_EQ(matrix.getNumConnections(), 0);
+}

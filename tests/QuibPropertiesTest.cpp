@@ -1,0 +1,139 @@
+// User settings and the presets folder, under the test process's own HOME.
+#include "processor/QuibProperties.h"
+#include "support/PresetFolders.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace
+{
+juce::File home()
+{
+    return juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+}
+
+juce::String folderPath(const juce::File& folder)
+{
+    return folder.getFullPathName() + "/";
+}
+} // namespace
+
+TEST(QuibProperties, FirstStartWritesTheHintAndUsesTheFolderBesideTheSettings)
+{
+    const QuibProperties first(nullptr, 0);
+    const auto file = QuibPropertiesBase::settingsFile();
+    EXPECT_EQ(file, home().getChildFile(".config/Marnwell/Brenor.xml"));
+    ASSERT_TRUE(file.existsAsFile());
+    EXPECT_TRUE(file.loadFileAsString().contains("enter presets directory path here (needs write permissions)!"));
+
+    QuibProperties properties(nullptr, 0);
+    EXPECT_EQ(properties.getPresetsDirectory(), folderPath(presetfolders::fallbackPresetsFolder()));
+    EXPECT_TRUE(presetfolders::fallbackPresetsFolder().isDirectory());
+}
+
+TEST(QuibProperties, ValuesSurviveANewInstance)
+{
+    {
+        QuibProperties properties(nullptr, 0);
+        properties.setValue("scale", "1.25");
+        properties.setValue("BrowserScale", "0.9");
+        properties.setColour("textcolour", juce::Colour(0x80102030));
+        properties.setTuningDirectory("/tmp/tunings");
+        properties.setValue("cablealpha", "0.5");
+    }
+    QuibProperties properties(nullptr, 0);
+    EXPECT_EQ(properties.getValue("SCALE", "x"), "1.25"); // keys ignore case
+    EXPECT_EQ(properties.getValue("BrowserScale", "x"), "0.9");
+    EXPECT_EQ(properties.getValue("missing", "fallback"), "fallback");
+    EXPECT_EQ(properties.getValue("textcolour", {}), "2148540464");
+    EXPECT_EQ(properties.textColour, juce::Colour(0x80102030));
+    EXPECT_EQ(properties.getValue("tuningDirectory", {}), "/tmp/tunings/");
+    EXPECT_FLOAT_EQ(properties.cableAlpha, 0.5f);
+
+    properties.setTuningDirectory("/tmp/other/");
+    EXPECT_EQ(properties.getValue("tuningDirectory", {}), "/tmp/other/");
+}
+
+TEST(QuibProperties, ColoursAndCableAlphaFromStoredText)
+{
+    const struct
+    {
+        const char* stored;
+        juce::uint32 expected;
+    } colours[] = {{nullptr, 0xffafaca7},         {"", 0xffafaca7},    {"4289703079", 0xffafaca7},
+                   {"  16711680xyz", 0x00ff0000}, {"not a number", 0}, {"4294967296", 0}};
+    for (const auto& c : colours)
+    {
+        {
+            QuibProperties writer(nullptr, 0);
+            if (c.stored == nullptr)
+                writer.getUserSettings().removeValue("backgroundcolour");
+            else
+                writer.setValue("backgroundcolour", c.stored);
+        }
+        QuibProperties properties(nullptr, 0);
+        EXPECT_EQ(properties.backgroundColour.getARGB(), c.expected) << (c.stored ? c.stored : "(missing)");
+        EXPECT_EQ(properties.borderColour.getARGB(), 0xff393733u);
+    }
+
+    const struct
+    {
+        const char* stored;
+        float expected;
+    } alphas[] = {{"-1", 0.3f}, {"0.5", 0.5f}, {"0", 0.0f}};
+    for (const auto& c : alphas)
+    {
+        QuibProperties(nullptr, 0).setValue("cablealpha", c.stored);
+        EXPECT_FLOAT_EQ(QuibProperties(nullptr, 0).cableAlpha, c.expected) << c.stored;
+    }
+}
+
+TEST(QuibProperties, SpecialPresetsFolderIsUsedOnlyWhenUsable)
+{
+    const auto special = home().getChildFile("my presets");
+    special.createDirectory();
+    const auto readOnly = home().getChildFile("read only");
+    readOnly.createDirectory();
+    chmod(readOnly.getFullPathName().toRawUTF8(), 0555);
+    const bool canTestReadOnly = !readOnly.hasWriteAccess(); // root may write anyway
+
+    const auto fallback = folderPath(presetfolders::fallbackPresetsFolder());
+    const struct
+    {
+        juce::String stored, expected;
+        bool skip;
+    } cases[] = {{special.getFullPathName(), folderPath(special), false},
+                 {folderPath(special), folderPath(special), false},
+                 {home().getChildFile("missing").getFullPathName(), fallback, false},
+                 {readOnly.getFullPathName(), fallback, !canTestReadOnly},
+                 {"relative/presets", fallback, false}};
+    for (const auto& c : cases)
+    {
+        if (c.skip)
+            continue;
+        QuibProperties properties(nullptr, 0);
+        properties.setValue("specialPresetsDirectory", c.stored);
+        EXPECT_EQ(properties.getPresetsDirectory(), c.expected) << c.stored;
+    }
+
+    QuibProperties(nullptr, 0).setValue("specialPresetsDirectory", "relative/presets");
+    EXPECT_EQ(QuibProperties(nullptr, 0).getValue("specialPresetsDirectory", {}),
+              "enter presets directory path here (needs write permissions)!");
+    chmod(readOnly.getFullPathName().toRawUTF8(), 0755);
+}
+
+TEST(QuibProperties, DefaultPresetSearchPrefersTheTopAndSurvivesLinkCycles)
+{
+    QuibProperties properties(nullptr, 0);
+    const juce::File folder(properties.getPresetsDirectory());
+    folder.getChildFile("A/B").createDirectory();
+    // A link back to the presets folder would make a naive recursive search run forever.
+    folder.getChildFile("A/B/loop").createSymbolicLink(folder, true);
+    EXPECT_EQ(properties.findDefaultPreset(), juce::File());
+
+    folder.getChildFile("A/B/default.brenor").create();
+    EXPECT_EQ(properties.findDefaultPreset(), folder.getChildFile("A/B/default.brenor"));
+
+    folder.getChildFile("default.brenor").create();
+    EXPECT_EQ(properties.findDefaultPreset(), folder.getChildFile("default.brenor"));
+}

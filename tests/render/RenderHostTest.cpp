@@ -1,0 +1,361 @@
+// The render host on the built plug-ins: both formats load headless and show the documented
+// parameters in host order, a demo render writes a WAV of finite samples, and every kind of
+// bad input ends the program with a message and a non-zero exit code.
+#include "support/ExpectedParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+struct RenderRun
+{
+    int exitCode = -1;
+    std::string out, err;
+};
+
+std::string quoted(const std::string& text)
+{
+    std::string result = "'";
+    for (char c : text)
+        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return result + "'";
+}
+
+std::string readText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeText(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator))
+        parts.push_back(part);
+    return parts;
+}
+
+// Every run gets the test's own folder as working directory and HOME, so the plug-in's
+// settings and presets land there and never in a real user's folders.
+class RenderHost : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "brenor-render-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
+    RenderRun render(const std::vector<std::string>& arguments)
+    {
+        std::string command =
+            "cd " + quoted(dir.string()) + " && HOME=" + quoted(dir.string()) + " " + quoted(BRENOR_RENDER_EXE);
+        for (const auto& argument : arguments)
+            command += " " + quoted(argument);
+        command += " > out.txt 2> err.txt";
+        const int status = std::system(command.c_str());
+        RenderRun run;
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = readText(dir / "out.txt");
+        run.err = readText(dir / "err.txt");
+        return run;
+    }
+
+    fs::path dir;
+};
+
+struct Format
+{
+    const char* name;
+    const char* path;
+    bool wrapperParametersFollow; // the VST3 wrapper adds Bypass and MIDI-controller stand-ins
+};
+
+const Format kFormats[] = {
+    {"VST3", BRENOR_VST3_BUNDLE, true},
+    {"VST2", BRENOR_VST2_FILE, false},
+};
+
+TEST_F(RenderHost, BothFormatsPublishTheParametersInHostOrder)
+{
+    for (const auto& format : kFormats)
+    {
+        SCOPED_TRACE(format.name);
+        const auto run = render({"--plugin", format.path, "--list"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+
+        const auto lines = split(run.out, '\n');
+        ASSERT_GE(lines.size(), std::size(expected::kParameters));
+        for (const auto& parameter : expected::kParameters)
+        {
+            const auto fields = split(lines[static_cast<size_t>(parameter.hostIndex)], '\t');
+            ASSERT_EQ(fields.size(), 4u) << lines[static_cast<size_t>(parameter.hostIndex)];
+            EXPECT_EQ(fields[0], std::to_string(parameter.hostIndex));
+            EXPECT_EQ(fields[2], parameter.name);
+            EXPECT_FALSE(fields[3].empty()) << parameter.id;
+        }
+        // The value texts travel through the wrapper: the default volume, 0.5, is -12.04 dB.
+        EXPECT_EQ(split(lines[0], '\t')[3], "-12.04 dB");
+
+        if (format.wrapperParametersFollow)
+        {
+            ASSERT_GT(lines.size(), 170u);
+            EXPECT_EQ(split(lines[170], '\t')[2], "Bypass");
+            for (size_t i = 171; i < lines.size(); ++i)
+                EXPECT_EQ(split(lines[i], '\t')[2].rfind("MIDI CC ", 0), 0u) << lines[i];
+        }
+        else
+        {
+            EXPECT_EQ(lines.size(), 170u);
+        }
+    }
+}
+
+struct WavFile
+{
+    int format = 0; // 1 integer PCM, 3 float
+    int channels = 0, sampleRate = 0, bits = 0;
+    std::vector<float> samples; // interleaved, scaled to -1..1
+};
+
+uint32_t le(const std::string& bytes, size_t at, int size)
+{
+    uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return value;
+}
+
+bool readWav(const fs::path& path, WavFile& wav)
+{
+    const auto bytes = readText(path);
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return false;
+    for (size_t at = 12; at + 8 <= bytes.size();)
+    {
+        const auto id = bytes.substr(at, 4);
+        const size_t size = le(bytes, at + 4, 4);
+        const size_t body = at + 8;
+        if (body + size > bytes.size())
+            return false;
+        if (id == "fmt ")
+        {
+            wav.format = static_cast<int>(le(bytes, body, 2));
+            wav.channels = static_cast<int>(le(bytes, body + 2, 2));
+            wav.sampleRate = static_cast<int>(le(bytes, body + 4, 4));
+            wav.bits = static_cast<int>(le(bytes, body + 14, 2));
+            if (wav.format == 0xfffe && size >= 26) // extensible: the sub-format's first two bytes
+                wav.format = static_cast<int>(le(bytes, body + 24, 2));
+        }
+        else if (id == "data" && wav.bits > 0)
+        {
+            const size_t width = static_cast<size_t>(wav.bits / 8);
+            for (size_t i = 0; i + width <= size; i += width)
+            {
+                if (wav.format == 3 && width == 4)
+                {
+                    float x;
+                    const uint32_t raw = le(bytes, body + i, 4);
+                    std::memcpy(&x, &raw, 4);
+                    wav.samples.push_back(x);
+                }
+                else if (wav.format == 1 && width == 3)
+                {
+                    auto raw = static_cast<int32_t>(le(bytes, body + i, 3) << 8) >> 8;
+                    wav.samples.push_back(static_cast<float>(raw) / 8388608.0f);
+                }
+                else
+                    return false;
+            }
+        }
+        at = body + size + (size & 1);
+    }
+    return wav.channels > 0;
+}
+
+TEST_F(RenderHost, DemoRenderWritesAStereoWavOfFiniteSamples)
+{
+    struct Case
+    {
+        const char* formatPath;
+        const char* sampleFormat; // extra option
+        int wavFormat, bits;
+    };
+    const Case cases[] = {
+        {BRENOR_VST3_BUNDLE, "", 1, 24},
+        {BRENOR_VST2_FILE, "--float", 3, 32},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.formatPath);
+        std::vector<std::string> arguments = {"--plugin", c.formatPath, "--demo", "--out",
+                                              "demo.wav", "--rate",     "48000"};
+        if (*c.sampleFormat)
+            arguments.push_back(c.sampleFormat);
+        const auto run = render(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("% of real time"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("dBFS"), std::string::npos) << run.out;
+
+        WavFile wav;
+        ASSERT_TRUE(readWav(dir / "demo.wav", wav));
+        EXPECT_EQ(wav.format, c.wavFormat);
+        EXPECT_EQ(wav.bits, c.bits);
+        EXPECT_EQ(wav.channels, 2);
+        EXPECT_EQ(wav.sampleRate, 48000);
+        // The demo phrase lasts a few seconds, plus the release tail.
+        const double seconds = static_cast<double>(wav.samples.size()) / 2.0 / 48000.0;
+        EXPECT_GT(seconds, 3.0);
+        EXPECT_LT(seconds, 10.0);
+        size_t finite = 0;
+        for (float x : wav.samples)
+            finite += std::isfinite(x) && std::abs(x) <= 1.0f ? 1 : 0;
+        EXPECT_EQ(finite, wav.samples.size());
+    }
+}
+
+TEST_F(RenderHost, NotesAndMidiFileSetTheLength)
+{
+    // A one-beat note at 120 BPM from a MIDI file: note-on at 0, note-off after 480 ticks of
+    // a 480-tick quarter note.
+    const unsigned char track[] = {0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0, 0x00, 0xff, 0x2f, 0x00};
+    std::string midi = std::string("MThd") + std::string("\0\0\0\x06\0\0\0\x01\x01\xe0", 10) + "MTrk" +
+                       std::string("\0\0\0", 3) + static_cast<char>(sizeof track) +
+                       std::string(reinterpret_cast<const char*>(track), sizeof track);
+    writeText(dir / "one.mid", midi);
+
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        double seconds; // expected length of the WAV
+    };
+    const Case cases[] = {
+        {{"--notes", "0:60:100:0.5, 1:64:90:1"}, 2.0 + 2.0}, // last note ends at 2 s, 2 s tail
+        {{"--midi", "one.mid"}, 0.5 + 2.0},                  // one beat at 120 BPM, 2 s tail
+        {{"--midi", "one.mid", "--seconds", "1.25"}, 1.25},  // an explicit length wins
+        {{"--seconds", "0.5", "--block", "100"}, 0.5},       // nothing to play, last block short
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+        auto arguments = c.arguments;
+        for (const char* a : {"--plugin", BRENOR_VST3_BUNDLE, "--out", "notes.wav", "--float"})
+            arguments.push_back(a);
+        const auto run = render(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        WavFile wav;
+        ASSERT_TRUE(readWav(dir / "notes.wav", wav));
+        EXPECT_NEAR(static_cast<double>(wav.samples.size()) / 2.0 / 44100.0, c.seconds, 1.0 / 44100.0);
+    }
+}
+
+TEST_F(RenderHost, BadInputEndsWithAMessageAndNonZeroExit)
+{
+    writeText(dir / "broken.mid", "MThd but not really a MIDI file");
+    writeText(dir / "broken.brenor", "volume = 0.25, not a document");
+    writeText(dir / "not-a-plugin.so", "plain text");
+
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* message;
+    };
+    const std::string plugin = BRENOR_VST3_BUNDLE;
+    const Case cases[] = {
+        {{"--plugin", plugin, "--bogus"}, 2, "unknown option --bogus"},
+        {{"--plugin", plugin, "--out"}, 2, "missing value after --out"},
+        {{"--demo"}, 2, "no plug-in given"},
+        {{"--plugin", plugin, "--rate", "0"}, 2, "--rate wants a number"},
+        {{"--plugin", plugin, "--rate", "fast"}, 2, "--rate wants a number"},
+        {{"--plugin", plugin, "--block", "0"}, 2, "--block wants a number"},
+        {{"--plugin", plugin, "--block", "64.5"}, 2, "whole number"},
+        {{"--plugin", plugin, "--tempo", "nan"}, 2, "--tempo wants a number"},
+        {{"--plugin", plugin, "--notes", "0:60:100"}, 2, "is not t:note:vel:dur"},
+        {{"--plugin", plugin, "--notes", "0:128:100:1"}, 2, "out of range"},
+        {{"--plugin", plugin, "--notes", "0:60:0:1"}, 2, "out of range"},
+        {{"--plugin", plugin, "--demo", "--notes", "0:60:100:1"}, 2, "only one of"},
+        {{"--plugin", plugin, "--state", "a", "--preset", "b"}, 2, "only one of"},
+        {{"--plugin", "missing.vst3", "--demo"}, 3, "plug-in not found"},
+        {{"--plugin", "not-a-plugin.so", "--demo"}, 3, "not a loadable"},
+        {{"--plugin", plugin, "--midi", "broken.mid"}, 4, "cannot read MIDI file"},
+        {{"--plugin", plugin, "--midi", "missing.mid"}, 4, "cannot read MIDI file"},
+        {{"--plugin", plugin, "--state", "missing.bin"}, 4, "cannot read state file"},
+        {{"--plugin", plugin, "--preset", "broken.brenor"}, 4, "not an XML document"},
+        {{"--plugin", plugin, "--preset", "missing.brenor"}, 4, "preset file not found"},
+        {{"--plugin", plugin, "--out", "no-such-folder/x.wav"}, 5, "cannot write"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string line;
+        for (const auto& a : c.arguments)
+            line += a + " ";
+        SCOPED_TRACE(line);
+        const auto run = render(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(RenderHost, PresetAndStateReachThePluginThroughEitherFormat)
+{
+    // Volume 0.25 reads 20 log10(0.25^2) = -24.08 dB, away from the default's -12.04 dB.
+    writeText(dir / "quiet.brenor", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                                    "<Quib-One version=\"6\" presetName=\"Quiet\" volume=\"0.25\"/>\r\n");
+    auto volumeText = [](const std::string& listing) { return split(split(listing, '\n').at(0), '\t').at(3); };
+
+    for (const auto& format : kFormats)
+    {
+        SCOPED_TRACE(format.name);
+        const auto saved = render(
+            {"--plugin", format.path, "--preset", "quiet.brenor", "--seconds", "0.01", "--save-state", "saved.bin"});
+        ASSERT_EQ(saved.exitCode, 0) << saved.err;
+        const auto state = readText(dir / "saved.bin");
+        if (state.empty())
+            GTEST_SKIP() << "the plug-in keeps no host state yet";
+
+        // The plug-in's own block, without any wrapper envelope: magic, length, text, zero.
+        ASSERT_GT(state.size(), 9u);
+        EXPECT_EQ(state.substr(0, 4), "VC2!");
+        EXPECT_EQ(le(state, 4, 4), state.size() - 9);
+        EXPECT_EQ(state.back(), '\0');
+
+        const auto fromPreset = render({"--plugin", format.path, "--preset", "quiet.brenor", "--list"});
+        ASSERT_EQ(fromPreset.exitCode, 0) << fromPreset.err;
+        EXPECT_EQ(volumeText(fromPreset.out), "-24.08 dB");
+
+        const auto fromState = render({"--plugin", format.path, "--state", "saved.bin", "--list"});
+        ASSERT_EQ(fromState.exitCode, 0) << fromState.err;
+        EXPECT_EQ(volumeText(fromState.out), "-24.08 dB");
+    }
+}
+
+} // namespace

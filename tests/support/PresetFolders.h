@@ -1,0 +1,30 @@
+// Places that the settings and presets tests use, all under the test process's own HOME.
+#pragma once
+
+#include "processor/QuibProperties.h"
+
+namespace presetfolders
+{
+// The presets folder a processor falls back to: "Brenor/presets" beside the settings file.
+inline juce::File fallbackPresetsFolder()
+{
+    return QuibPropertiesBase::settingsFile().getParentDirectory().getChildFile("Brenor").getChildFile("presets");
+}
+
+// A presets folder that counts as installed (it holds a sub-folder) and holds no default
+// preset, so a new processor starts at the parameter defaults.
+inline void useFolderWithoutDefaultPreset()
+{
+    fallbackPresetsFolder().getChildFile("user").createDirectory();
+}
+
+inline juce::File fixture(const juce::String& name)
+{
+    return juce::File(BRENOR_TEST_FIXTURES).getChildFile("presets").getChildFile(name);
+}
+
+inline juce::File factoryPresetSources()
+{
+    return juce::File(BRENOR_FACTORY_PRESETS);
+}
+} // namespace presetfolders
