@@ -2,6 +2,7 @@
 // series connection of the two units.
 #include "engine/ChorusEngine.h"
 #include "engine/ChorusCore.h"
+#include "support/CaseName.h"
 #include "support/EffectRendering.h"
 #include "support/ParameterFixture.h"
 
@@ -16,7 +17,7 @@ using effects::renderStereo;
 
 struct SweepCase
 {
-    const char* name;
+    const char* what;
     float lfoStepTimesRate; // 2 for unit I, 3.32 for unit II
     float sampleRate;
     double periodSeconds;
@@ -70,8 +71,8 @@ TEST_P(ChorusSweep, DelaySweepsBetween0Point7And4Point9MsWithItsPeriod)
     const double lowest = *std::min_element(delays.begin(), delays.end());
     const double highest = *std::max_element(delays.begin(), delays.end());
     // One sample: the impulses sample the triangle's turns only every `spacing` samples.
-    EXPECT_NEAR(lowest, shortest, 1.0) << c.name;
-    EXPECT_NEAR(highest, longest, 1.0) << c.name;
+    EXPECT_NEAR(lowest, shortest, 1.0) << c.what;
+    EXPECT_NEAR(highest, longest, 1.0) << c.what;
 
     // Period from the rising crossings of the middle delay.
     const double middle = 0.5 * (shortest + longest);
@@ -80,12 +81,12 @@ TEST_P(ChorusSweep, DelaySweepsBetween0Point7And4Point9MsWithItsPeriod)
         if (delays[i - 1] < middle && delays[i] >= middle)
             crossings.push_back(times[i - 1] +
                                 (middle - delays[i - 1]) / (delays[i] - delays[i - 1]) * (times[i] - times[i - 1]));
-    ASSERT_GE(crossings.size(), 3u) << c.name;
+    ASSERT_GE(crossings.size(), 3u) << c.what;
     const double period = (crossings.back() - crossings.front()) / static_cast<double>(crossings.size() - 1) / rate;
-    EXPECT_NEAR(period / c.periodSeconds, 1.0, 0.005) << c.name;
+    EXPECT_NEAR(period / c.periodSeconds, 1.0, 0.005) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ChorusSweep, testing::ValuesIn(kSweepCases));
+INSTANTIATE_TEST_SUITE_P(Cases, ChorusSweep, testing::ValuesIn(kSweepCases), CaseName());
 
 TEST(ChorusLine, LinesOfAUnitSweepInOppositeDirections)
 {

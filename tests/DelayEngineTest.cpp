@@ -2,11 +2,13 @@
 // the feedback amount sets their decay, and the clearing and bounding of the lines.
 #include "engine/DelayEngine.h"
 #include "engine/DelayLine.h"
+#include "support/CaseName.h"
 #include "support/EffectRendering.h"
 #include "support/ParameterFixture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace
 {
@@ -58,7 +60,7 @@ public:
 
 struct EchoCase
 {
-    const char* name;
+    const char* what;
     Setup setup;
     double leftSeconds, rightSeconds;
 };
@@ -121,11 +123,11 @@ TEST_P(DelayEcho, LandsAtItsTimeWithinTwoSamples)
     const auto n = static_cast<size_t>((std::max(c.leftSeconds, c.rightSeconds) + 0.2) * rate);
     const auto out = renderStereo(f.delay, effects::impulseAt(n, 0));
 
-    EXPECT_NEAR(static_cast<double>(measure::onsetIndex(out.left, 0.1f)), c.leftSeconds * rate, 2.0) << c.name;
-    EXPECT_NEAR(static_cast<double>(measure::onsetIndex(out.right, 0.1f)), c.rightSeconds * rate, 2.0) << c.name;
+    EXPECT_NEAR(static_cast<double>(measure::onsetIndex(out.left, 0.1f)), c.leftSeconds * rate, 2.0) << c.what;
+    EXPECT_NEAR(static_cast<double>(measure::onsetIndex(out.right, 0.1f)), c.rightSeconds * rate, 2.0) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DelayEcho, testing::ValuesIn(kEchoCases));
+INSTANTIATE_TEST_SUITE_P(Cases, DelayEcho, testing::ValuesIn(kEchoCases), CaseName());
 
 TEST(DelayEngine, QuarterNoteAt120BpmLandsAt22050Samples)
 {
@@ -181,7 +183,10 @@ TEST_P(DelayFeedback, EchoesDecayByTheFeedbackGain)
         EXPECT_LT(second, 1e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DelayFeedback, testing::ValuesIn(kFeedbackCases));
+INSTANTIATE_TEST_SUITE_P(Cases, DelayFeedback, testing::ValuesIn(kFeedbackCases),
+                         [](const testing::TestParamInfo<FeedbackCase>& info) {
+                             return "Feedback" + std::to_string(static_cast<int>(info.param.feedback * 100.0f + 0.5f));
+                         });
 
 TEST(DelayEngine, FullFeedbackStaysBounded)
 {

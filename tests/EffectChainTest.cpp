@@ -5,6 +5,8 @@
 #include "engine/DelayEngine.h"
 #include "engine/EqEngine.h"
 #include "engine/ReverbEngine.h"
+#include "support/AllocationCounter.h"
+#include "support/CaseName.h"
 #include "support/EffectRendering.h"
 #include "support/ParameterFixture.h"
 
@@ -98,7 +100,7 @@ effects::Stereo runStage(Rack& rack, Stage stage, const measure::Signal& left, c
 
 struct StageCase
 {
-    const char* name;
+    const char* what;
     Stage stage;
     std::vector<std::pair<const char*, float>> settings;
 };
@@ -122,11 +124,11 @@ TEST_P(EffectBypass, PassesTheSignalBitExact)
     rack.set(c.settings);
     const auto left = effects::noise(20000, 2.0f, 1), right = effects::noise(20000, 2.0f, 2);
     const auto out = runStage(rack, c.stage, left, right);
-    EXPECT_EQ(out.left, left) << c.name;
-    EXPECT_EQ(out.right, right) << c.name;
+    EXPECT_EQ(out.left, left) << c.what;
+    EXPECT_EQ(out.right, right) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EffectBypass, testing::ValuesIn(kBypassCases));
+INSTANTIATE_TEST_SUITE_P(Cases, EffectBypass, testing::ValuesIn(kBypassCases), CaseName());
 
 const StageCase kActiveCases[] = {
     {"EQ", Stage::eq, {{"eqAmount", 1.0f}, {"eqFreq", 0.5f}, {"eqOn", 1.0f}}},
@@ -150,10 +152,10 @@ TEST_P(EffectActive, ChangesATestSignal)
     for (size_t i = 0; i < left.size(); ++i)
         difference[i] = out.left[i] - left[i];
     EXPECT_TRUE(measure::allFinite(out.left));
-    EXPECT_GT(measure::rms(measure::slice(difference, 22050)), 0.1 * measure::rms(left)) << c.name;
+    EXPECT_GT(measure::rms(measure::slice(difference, 22050)), 0.1 * measure::rms(left)) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EffectActive, testing::ValuesIn(kActiveCases));
+INSTANTIATE_TEST_SUITE_P(Cases, EffectActive, testing::ValuesIn(kActiveCases), CaseName());
 
 // An impulse on the left only; the right delay line runs at half time. With the reverb
 // first, its tail reaches the right channel at once and the right line echoes it after
@@ -198,7 +200,7 @@ TEST(EffectOrder, LegacyModeFeedsTheReverbTailThroughTheDelay)
 
 struct ListenerCase
 {
-    const char* name;
+    const char* what;
     std::vector<const char*> ids;
 };
 
@@ -212,7 +214,7 @@ TEST_P(EngineListeners, LeaveWithTheEngine)
     const auto& c = GetParam();
     ParameterOnlyProcessor processor;
     {
-        const juce::String name(c.name);
+        const juce::String name(c.what);
         if (name == "eq")
             EqEngine engine(processor.state());
         else if (name == "chorus")
@@ -230,16 +232,16 @@ TEST_P(EngineListeners, LeaveWithTheEngine)
     SUCCEED();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EngineListeners,
-                         testing::Values(ListenerCase{"eq", {"eqOn", "eqAmount", "eqFreq", "eqQ"}},
-                                         ListenerCase{"chorus", {"chorusOne", "chorusTwo", "chorusDryWet"}},
-                                         ListenerCase{"delay",
-                                                      {"delayOn", "delayDryWet", "delayTime", "delaySync",
-                                                       "delayTwiceLeft", "delayTwiceRight", "delayLowCut",
-                                                       "delayHighCut", "delayFeedback"}},
-                                         ListenerCase{"reverb",
-                                                      {"reverbOn", "reverbDryWet", "reverbSize", "reverbDelay",
-                                                       "reverbLow", "reverbHigh"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineListeners,
+    testing::Values(ListenerCase{"eq", {"eqOn", "eqAmount", "eqFreq", "eqQ"}},
+                    ListenerCase{"chorus", {"chorusOne", "chorusTwo", "chorusDryWet"}},
+                    ListenerCase{"delay",
+                                 {"delayOn", "delayDryWet", "delayTime", "delaySync", "delayTwiceLeft",
+                                  "delayTwiceRight", "delayLowCut", "delayHighCut", "delayFeedback"}},
+                    ListenerCase{"reverb",
+                                 {"reverbOn", "reverbDryWet", "reverbSize", "reverbDelay", "reverbLow", "reverbHigh"}}),
+    CaseName());
 
 // Rates the host may hand over, including ones above the reserved 48 kHz (never reserved
 // here) and ones that are no rate at all.
@@ -304,6 +306,38 @@ TEST(EffectRates, RateChangesDuringAutomationStayClean)
             loudest = std::max({loudest, std::fabs(l), std::fabs(r)});
     }
     EXPECT_EQ(loudest, 0.0f);
+}
+
+TEST(EffectRates, AudioThreadWorkNeitherAllocatesNorFrees)
+{
+    Rack rack;
+    rack.set({{"eqOn", 1.0f},
+              {"chorusOne", 1.0f},
+              {"chorusTwo", 1.0f},
+              {"chorusDryWet", 0.5f},
+              {"delayOn", 1.0f},
+              {"delayDryWet", 0.5f},
+              {"delaySync", 1.0f},
+              {"reverbOn", 1.0f},
+              {"reverbDryWet", 0.5f}});
+    const auto input = effects::noise(2000, 0.5f);
+    int count = 0;
+    {
+        ScopedAllocationCounter counter;
+        // Rate changes, including ones above the reserved rate and ones that are no rate.
+        for (float rate : kRates)
+        {
+            rack.prepare(rate);
+            rack.delay.setBpm(100.0f);
+            for (float x : input)
+            {
+                float l = x, r = x;
+                rack.chain(false, l, r);
+            }
+        }
+        count = counter.count();
+    }
+    EXPECT_EQ(count, 0);
 }
 
 TEST(EffectRates, ReservingMoreGivesTheFullDelayAtTheRateInUse)

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace
 {
@@ -75,7 +76,11 @@ TEST_P(EqCentreGain, PeakOrNotchReachesTheSettingWithinATenthOfADecibel)
     EXPECT_EQ(out.left, out.right);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EqCentreGain, testing::ValuesIn(kCentreCases));
+INSTANTIATE_TEST_SUITE_P(Cases, EqCentreGain, testing::ValuesIn(kCentreCases),
+                         [](const testing::TestParamInfo<CentreCase>& info) {
+                             return std::to_string(static_cast<int>(info.param.hz)) + "Hz" +
+                                    (info.param.amount > 0.5f ? "Boost" : "Cut") + "_" + std::to_string(info.index);
+                         });
 
 TEST(EqEngine, FlatSettingPassesTheSignalUnchanged)
 {
@@ -150,11 +155,6 @@ TEST(EqEngine, OffPassesBitExact)
     EXPECT_EQ(out.right, in);
 }
 
-struct RateCase
-{
-    float sampleRate;
-};
-
 class EqHighSettingAtLowRates : public testing::TestWithParam<float>
 {};
 
@@ -175,7 +175,10 @@ TEST_P(EqHighSettingAtLowRates, StaysFiniteAndBounded)
     EXPECT_LT(measure::peak(out.left), 0.5 * 16.0 * 4.0); // +24 dB is 16 times, with margin
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, EqHighSettingAtLowRates, testing::Values(8000.0f, 22050.0f, 32000.0f));
+INSTANTIATE_TEST_SUITE_P(Rates, EqHighSettingAtLowRates, testing::Values(8000.0f, 22050.0f, 32000.0f),
+                         [](const testing::TestParamInfo<float>& info) {
+                             return std::to_string(static_cast<int>(info.param)) + "Hz";
+                         });
 
 TEST(EqEngine, ARateOfZeroWorksAs44100)
 {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace
@@ -108,7 +109,10 @@ TEST_P(ReverbDecay, FollowsTheSizeWithinAQuarter)
         << "size " << c.size << ": " << measured << " s against " << expectedT60(c.size) << " s";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReverbDecay, testing::ValuesIn(kDecayCases));
+INSTANTIATE_TEST_SUITE_P(Cases, ReverbDecay, testing::ValuesIn(kDecayCases),
+                         [](const testing::TestParamInfo<DecayCase>& info) {
+                             return "Size" + std::to_string(static_cast<int>(info.param.size * 100.0 + 0.5));
+                         });
 
 TEST(ReverbEngine, DecayGrowsWithSize)
 {
@@ -166,7 +170,10 @@ TEST_P(ReverbPreDelay, HoldsTheSendBackByTheSquareOfTheControl)
     EXPECT_GT(withPreDelay, static_cast<double>(delay));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReverbPreDelay, testing::Values(PreDelayCase{0.5f, 0.25}, PreDelayCase{1.0f, 1.0}));
+INSTANTIATE_TEST_SUITE_P(Cases, ReverbPreDelay, testing::Values(PreDelayCase{0.5f, 0.25}, PreDelayCase{1.0f, 1.0}),
+                         [](const testing::TestParamInfo<PreDelayCase>& info) {
+                             return "Control" + std::to_string(static_cast<int>(info.param.control * 100.0f + 0.5f));
+                         });
 
 TEST(ReverbEngine, SwitchedOnAgainItStartsFromSilenceAlsoInThePreDelay)
 {
