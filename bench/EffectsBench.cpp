@@ -1,0 +1,56 @@
+// The cost of one stereo sample through each effect, switched on, and through the idle
+// chain (every effect off).
+#include "../tests/support/ParameterFixture.h"
+#include "engine/ChorusEngine.h"
+#include "engine/DelayEngine.h"
+#include "engine/EqEngine.h"
+#include "engine/ReverbEngine.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+// 0 EQ, 1 chorus (both units), 2 delay, 3 reverb, 4 all four off.
+void processEffect(benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juceInit; // the parameter state needs the message system
+    ParameterOnlyProcessor proc;
+    EqEngine eq(proc.state());
+    ChorusEngine chorus(proc.state());
+    DelayEngine delay(proc.state());
+    ReverbEngine reverb(proc.state());
+    const auto which = state.range(0);
+    if (which == 0)
+        proc.setPlain("eqOn", 1.0f);
+    if (which == 1)
+    {
+        proc.setPlain("chorusOne", 1.0f);
+        proc.setPlain("chorusTwo", 1.0f);
+    }
+    if (which == 2)
+    {
+        proc.setPlain("delayDryWet", 0.5f);
+        proc.setPlain("delayOn", 1.0f);
+    }
+    if (which == 3)
+    {
+        proc.setPlain("reverbDryWet", 0.5f);
+        proc.setPlain("reverbOn", 1.0f);
+    }
+
+    float left = 0.1f, right = -0.1f;
+    for (auto _ : state)
+    {
+        eq.process(left, right);
+        chorus.process(left, right);
+        delay.process(left, right);
+        reverb.process(left, right);
+        benchmark::DoNotOptimize(left);
+        benchmark::DoNotOptimize(right);
+        left = 0.1f;
+        right = -0.1f;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(processEffect)->DenseRange(0, 4);
+} // namespace
