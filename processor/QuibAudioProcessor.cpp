@@ -83,9 +83,9 @@ void QuibAudioProcessor::followHostTransport()
     bool playing = false;
     bool hasPosition = false;
 
-    if (auto* playHead = getPlayHead())
+    if (auto* hostPlayHead = getPlayHead())
     {
-        if (const auto info = playHead->getPosition())
+        if (const auto info = hostPlayHead->getPosition())
         {
             hasPosition = true;
             if (const auto bpm = info->getBpm())
