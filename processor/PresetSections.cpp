@@ -264,7 +264,8 @@ void readMatrix(const juce::XmlElement& root, ModMatrix* matrix)
             connection.target = child->getIntAttribute("target", 0);
             connection.amountsource = child->getIntAttribute("amountsource", 13);
             connection.snap = child->getBoolAttribute("snap", false);
-            connection.modIntensity = static_cast<float>(readNumber(*child, "modIntensity", 0.5));
+            // The amount knob's range; beyond it the squared depth would grow without bound.
+            connection.modIntensity = clampedNumber(*child, "modIntensity", 0.5, 0.0f, 1.0f);
             connection.depth = MatrixConnection::depthForIntensity(connection.modIntensity);
             // An index outside the matrix's tables must never reach them.
             if (ModMatrix::isValidSource(connection.source) && ModMatrix::isValidTarget(connection.target) &&
