@@ -1,29 +1,30 @@
 #include "processor/PresetText.h"
 
+#include <string_view>
+
 namespace PresetText
 {
 namespace
 {
 constexpr juce::uint32 kStateMagic = 0x21324356; // "VC2!"
 
-// The position of the root element's "<": the first "<" that opens neither a processing
-// instruction nor a comment or declaration. -1 when there is none.
-int rootStart(const juce::String& text)
+// Whether a processing instruction follows the root element's start, the first "<" that
+// opens neither a processing instruction nor a comment or declaration. Scanned as bytes:
+// the parser's UTF-8 reading never folds an ASCII byte into a multi-byte character, so it
+// meets every "<?" this scan meets.
+bool hasInstructionInsideRoot(std::string_view bytes)
 {
-    for (int i = text.indexOfChar('<'); i >= 0; i = text.indexOfChar(i + 1, '<'))
-    {
-        const auto next = text[i + 1];
-        if (next != '?' && next != '!')
-            return i;
-    }
-    return -1;
+    size_t root = bytes.find('<');
+    while (root != std::string_view::npos && root + 1 < bytes.size() &&
+           (bytes[root + 1] == '?' || bytes[root + 1] == '!'))
+        root = bytes.find('<', root + 1);
+    return root != std::string_view::npos && bytes.find("<?", root) != std::string_view::npos;
 }
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parse(const juce::String& text)
 {
-    const int root = rootStart(text);
-    if (root < 0 || text.indexOf(root, "<?") >= 0)
+    if (hasInstructionInsideRoot(text.toRawUTF8()))
         return nullptr;
     return juce::parseXML(text);
 }
