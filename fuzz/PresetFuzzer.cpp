@@ -1,8 +1,15 @@
 // libFuzzer target: arbitrary bytes as a host-state block and as a preset document. The
-// processor must neither crash nor leave a parameter outside 0..1 or not finite.
+// processor must neither crash nor leave a parameter outside 0..1 or not finite, and the
+// engine's sections must stay within what the audio thread can run.
+#include "engine/FreeEnvelope.h"
+#include "engine/ModMatrix.h"
+#include "engine/StepSequencer.h"
+#include "engine/SynthEngine.h"
+#include "processor/PresetText.h"
 #include "processor/QuibAudioProcessor.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <juce_events/juce_events.h>
 
@@ -10,9 +17,12 @@ namespace
 {
 QuibAudioProcessor& processor()
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
-    static QuibAudioProcessor instance;
-    return instance;
+    // Never destroyed: at exit, static destructors would run in an order that tears JUCE's
+    // shutdown list down before the initialiser's own destructor walks it.
+    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    static auto* instance = new QuibAudioProcessor();
+    juce::ignoreUnused(juce);
+    return *instance;
 }
 
 void checkParameters(QuibAudioProcessor& p)
@@ -23,6 +33,45 @@ void checkParameters(QuibAudioProcessor& p)
         if (!std::isfinite(v) || v < 0.0f || v > 1.0f)
             std::abort();
     }
+}
+
+void fail(const char* what, int line)
+{
+    std::fprintf(stderr, "check failed, line %d: %s\n", line, what);
+    std::abort();
+}
+
+#define check(condition) ((condition) ? (void)0 : fail(#condition, __LINE__))
+
+bool inUnitRange(float v)
+{
+    return v >= 0.0f && v <= 1.0f; // false for NaN
+}
+
+void checkEngineSections(QuibAudioProcessor& p)
+{
+    auto& engine = *p.engine;
+    for (const auto& c : engine.voiceManager->modMatrix->getConnections())
+        check(ModMatrix::isValidSource(c.source) && ModMatrix::isValidTarget(c.target) &&
+              ModMatrix::isValidSource(c.amountsource) && std::isfinite(c.depth) && inUnitRange(c.modIntensity));
+
+    const auto points = engine.freeEnvelope->getPoints();
+    check(points.size() >= 2 && points.size() <= static_cast<size_t>(FreeEnvelope::capacity));
+    check(points.front().isStartPoint && points.back().isEndPoint);
+    for (const auto& point : points)
+        check(inUnitRange(point.centerPointX) && inUnitRange(point.centerPointY) &&
+              inUnitRange(point.controlPointLeftX) && inUnitRange(point.controlPointLeftY) &&
+              inUnitRange(point.controlPointRightX) && inUnitRange(point.controlPointRightY) &&
+              point.controlPointLeftX <= point.centerPointX && point.controlPointRightX >= point.centerPointX);
+    for (const auto& step : engine.freeEnvelope->steps)
+        check(step >= -1.0f && step <= 1.0f);
+
+    for (const auto& step : engine.arpSeqController->stepSequencer->steps)
+        check(step.noteoffset >= -48 && step.noteoffset <= 48 && inUnitRange(step.velocity) &&
+              inUnitRange(step.length));
+
+    for (int note = 0; note < TuningTable::size; ++note)
+        check(std::isfinite(engine.paramListener->tuningTable[note]));
 }
 } // namespace
 
@@ -41,10 +90,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     p.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
 
     // As a preset document.
-    if (auto element = juce::parseXML(juce::String::fromUTF8(reinterpret_cast<const char*>(data), static_cast<int>(size))))
+    if (auto element =
+            PresetText::parse(juce::String::fromUTF8(reinterpret_cast<const char*>(data), static_cast<int>(size))))
         p.loadPresetXml(element.get());
 
     checkParameters(p);
+    checkEngineSections(p);
+
+    // Whatever was read, the writer's document reads back to itself.
+    const auto written = p.createPresetXml()->toString();
+    const auto reread = PresetText::parse(written);
+    check(reread != nullptr);
+    p.loadPresetXml(reread.get());
+    check(p.createPresetXml()->toString() == written);
     juce::MemoryBlock state;
     p.getStateInformation(state);
     return 0;

@@ -1,6 +1,7 @@
 // Preset files on disk, the host's state block and the preset browser's interface.
 #include "engine/SynthEngine.h"
 #include "processor/PresetSections.h"
+#include "processor/PresetText.h"
 #include "processor/QuibAudioProcessor.h"
 
 namespace
@@ -22,7 +23,7 @@ bool QuibAudioProcessor::loadPresetFile(const juce::String& path)
 
     // Parsed before anything changes, so a file that holds no preset leaves the sound,
     // its name and the playing notes as they are.
-    auto element = juce::parseXML(*file);
+    auto element = PresetText::parse(*file);
     if (element == nullptr || !element->getTagName().equalsIgnoreCase(PresetSections::rootTag))
         return false;
 
@@ -81,7 +82,7 @@ void QuibAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
     if (data == nullptr)
         return;
     // Blocks that are too short, lack the magic, carry no text or do not parse are ignored.
-    if (auto element = getXmlFromBinary(data, sizeInBytes))
+    if (auto element = PresetText::parseStateBlock(data, sizeInBytes))
     {
         const juce::ScopedLock scope(presetLock);
         loadPresetXml(element.get());

@@ -1,18 +1,23 @@
 #include "processor/PresetSections.h"
 
+#include "engine/FreeEnvelope.h"
 #include "engine/ModMatrix.h"
+#include "engine/StepSequencer.h"
 #include "engine/SynthEngine.h"
 #include "processor/PresetLocks.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace PresetSections
 {
 namespace
 {
-constexpr int kNumEnvelopeSteps = 16;
-constexpr int kNumSequencerSteps = 16;
+// The step editor moves a note offset within four octaves either way; a wider offset
+// from a document would push the played note far outside the keyboard.
+constexpr int kMaxNoteOffset = 48;
 
 // Tuning entries are pitches in semitones. The voices turn them into frequencies, so
 // entries are kept within an octave below MIDI note 0 and a little above note 127.
@@ -47,39 +52,152 @@ void readMidiMap(const juce::XmlElement& root, MidiLearnMap& map)
     }
 }
 
-// The matrix that voices evaluate; none until the voice manager owns one.
-ModMatrix* matrixOf(SynthEngine&)
+ModMatrix* matrixOf(SynthEngine& engine)
 {
-    return nullptr;
+    return engine.voiceManager != nullptr ? engine.voiceManager->modMatrix.get() : nullptr;
 }
 
-void writeEnvelope(juce::XmlElement& root, SynthEngine&)
+float clampedNumber(const juce::XmlElement& element, const char* name, double fallback, float low, float high)
 {
-    root.createNewChildElement("envelope");
+    return juce::jlimit(low, high, static_cast<float>(readNumber(element, name, fallback)));
+}
+
+SplinePoint readPoint(const juce::XmlElement& element)
+{
+    SplinePoint point;
+    point.centerPointX = clampedNumber(element, "centerPointX", 0.0, 0.0f, 1.0f);
+    point.centerPointY = clampedNumber(element, "centerPointY", 0.0, 0.0f, 1.0f);
+    // The left handle never lies right of its point, the right handle never left of it.
+    point.controlPointLeftX =
+        std::min(clampedNumber(element, "controlPointLeftX", 0.0, 0.0f, 1.0f), point.centerPointX);
+    point.controlPointLeftY = clampedNumber(element, "controlPointLeftY", 0.0, 0.0f, 1.0f);
+    point.controlPointRightX =
+        std::max(clampedNumber(element, "controlPointRightX", 0.0, 0.0f, 1.0f), point.centerPointX);
+    point.controlPointRightY = clampedNumber(element, "controlPointRightY", 0.0, 0.0f, 1.0f);
+    point.isStartPoint = element.getBoolAttribute("isStartPoint", false);
+    point.isEndPoint = element.getBoolAttribute("isEndPoint", false);
+    return point;
+}
+} // namespace
+
+void writeEnvelope(juce::XmlElement& root, const FreeEnvelope& envelope)
+{
+    auto* curve = root.createNewChildElement("envelope");
+    for (const auto& point : envelope.getPoints())
+    {
+        auto* child = curve->createNewChildElement("splinePoint");
+        child->setAttribute("isStartPoint", point.isStartPoint ? 1 : 0);
+        child->setAttribute("isEndPoint", point.isEndPoint ? 1 : 0);
+        child->setAttribute("centerPointX", static_cast<double>(point.centerPointX));
+        child->setAttribute("centerPointY", static_cast<double>(point.centerPointY));
+        child->setAttribute("controlPointLeftX", static_cast<double>(point.controlPointLeftX));
+        child->setAttribute("controlPointLeftY", static_cast<double>(point.controlPointLeftY));
+        child->setAttribute("controlPointRightX", static_cast<double>(point.controlPointRightX));
+        child->setAttribute("controlPointRightY", static_cast<double>(point.controlPointRightY));
+    }
+
     auto* steps = root.createNewChildElement("steps");
-    for (int i = 0; i < kNumEnvelopeSteps; ++i)
-        steps->createNewChildElement("step")->setAttribute("value", 0.0);
+    for (const auto& step : envelope.steps)
+        steps->createNewChildElement("step")->setAttribute("value", static_cast<double>(step.load()));
 }
 
-void readEnvelope(const juce::XmlElement&, SynthEngine&) {}
+void readEnvelope(const juce::XmlElement& root, FreeEnvelope& envelope)
+{
+    std::vector<SplinePoint> points;
+    if (const auto* curve = root.getChildByName("envelope"))
+        for (const auto* child : curve->getChildIterator())
+            points.push_back(readPoint(*child));
 
-void writeSequencer(juce::XmlElement& root, SynthEngine&)
+    std::array<float, FreeEnvelope::numSteps> stepValues{};
+    if (const auto* steps = root.getChildByName("steps"))
+    {
+        size_t index = 0;
+        for (const auto* child : steps->getChildIterator())
+        {
+            if (index >= stepValues.size())
+                break;
+            stepValues[index++] = clampedNumber(*child, "value", 0.0, -1.0f, 1.0f);
+        }
+    }
+
+    // A curve needs a start and an end point: fewer than two points give the default
+    // shape, and whatever flags the document carries, the first point in curve order starts
+    // it and the last ends it. setPoints sorts the inner points again and caps the list.
+    if (points.size() < 2)
+        envelope.resetPoints();
+    else
+    {
+        FreeEnvelope::sortPoints(points);
+        for (auto& point : points)
+            point.isStartPoint = point.isEndPoint = false;
+        points.front().isStartPoint = true;
+        points.back().isEndPoint = true;
+        envelope.setPoints(points);
+    }
+
+    for (size_t i = 0; i < stepValues.size(); ++i)
+        envelope.steps[i] = stepValues[i];
+    envelope.changed = true;
+}
+
+void writeSequencer(juce::XmlElement& root, const StepSequencer& sequencer)
 {
     auto* element = root.createNewChildElement("sequencer");
-    for (int i = 0; i < kNumSequencerSteps; ++i)
+    for (const auto& step : sequencer.steps)
     {
-        auto* step = element->createNewChildElement("step");
-        step->setAttribute("noteoffset", 0);
-        step->setAttribute("pause", 0);
-        step->setAttribute("slide", 0);
-        step->setAttribute("slideadsr", 0);
-        step->setAttribute("velocity", 0.5);
-        step->setAttribute("length", 1.0);
+        auto* child = element->createNewChildElement("step");
+        child->setAttribute("noteoffset", static_cast<int>(step.noteoffset.load()));
+        child->setAttribute("pause", step.pause ? 1 : 0);
+        child->setAttribute("slide", step.slide ? 1 : 0);
+        child->setAttribute("slideadsr", step.slideadsr ? 1 : 0);
+        child->setAttribute("velocity", static_cast<double>(step.velocity.load()));
+        child->setAttribute("length", static_cast<double>(step.length.load()));
     }
 }
 
-void readSequencer(const juce::XmlElement&, SynthEngine&) {}
+void readSequencer(const juce::XmlElement& root, StepSequencer& sequencer)
+{
+    struct ParsedStep
+    {
+        int noteoffset;
+        bool pause, slide, slideadsr;
+        float velocity, length;
+    };
+    std::array<ParsedStep, StepSequencer::numSteps> parsed{};
+    size_t count = 0;
 
+    if (const auto* element = root.getChildByName("sequencer"))
+    {
+        for (const auto* child : element->getChildIterator())
+        {
+            if (count >= parsed.size())
+                break;
+            auto& step = parsed[count++];
+            step.noteoffset = juce::jlimit(-kMaxNoteOffset, kMaxNoteOffset, child->getIntAttribute("noteoffset", 0));
+            step.pause = child->getBoolAttribute("pause", false);
+            step.slide = child->getBoolAttribute("slide", false);
+            step.slideadsr = child->getBoolAttribute("slideadsr", false);
+            step.velocity = clampedNumber(*child, "velocity", 0.5, 0.0f, 1.0f);
+            step.length = clampedNumber(*child, "length", 1.0, 0.0f, 1.0f);
+        }
+    }
+
+    // Steps the document has no child for keep their values.
+    for (size_t i = 0; i < count; ++i)
+    {
+        auto& step = sequencer.steps[i];
+        step.noteoffset = parsed[i].noteoffset;
+        step.pause = parsed[i].pause;
+        step.slide = parsed[i].slide;
+        step.slideadsr = parsed[i].slideadsr;
+        step.velocity = parsed[i].velocity;
+        step.length = parsed[i].length;
+    }
+    sequencer.changed = true;
+}
+
+namespace
+{
 void writeTuning(juce::XmlElement& root, const ParamListener& listener)
 {
     auto* element = root.createNewChildElement("tuningtable");
@@ -146,7 +264,8 @@ void readMatrix(const juce::XmlElement& root, ModMatrix* matrix)
             connection.target = child->getIntAttribute("target", 0);
             connection.amountsource = child->getIntAttribute("amountsource", 13);
             connection.snap = child->getBoolAttribute("snap", false);
-            connection.modIntensity = static_cast<float>(readNumber(*child, "modIntensity", 0.5));
+            // The amount knob's range; beyond it the squared depth would grow without bound.
+            connection.modIntensity = clampedNumber(*child, "modIntensity", 0.5, 0.0f, 1.0f);
             connection.depth = MatrixConnection::depthForIntensity(connection.modIntensity);
             // An index outside the matrix's tables must never reach them.
             if (ModMatrix::isValidSource(connection.source) && ModMatrix::isValidTarget(connection.target) &&
@@ -176,8 +295,8 @@ void writeAll(juce::XmlElement& root, SynthEngine& engine)
 {
     writeMidiMap(root, engine.paramListener->midiLearnMap);
     writeMatrix(root, matrixOf(engine));
-    writeEnvelope(root, engine);
-    writeSequencer(root, engine);
+    writeEnvelope(root, *engine.freeEnvelope);
+    writeSequencer(root, *engine.arpSeqController->stepSequencer);
     writeTuning(root, *engine.paramListener);
 }
 
@@ -188,9 +307,9 @@ void readAll(const juce::XmlElement& root, SynthEngine& engine, const PresetLock
         readMidiMap(root, listener.midiLearnMap);
     readMatrix(root, matrixOf(engine));
     if (!flags.freeEnvelopeLock)
-        readEnvelope(root, engine);
+        readEnvelope(root, *engine.freeEnvelope);
     if (!flags.arpSeqLock)
-        readSequencer(root, engine);
+        readSequencer(root, *engine.arpSeqController->stepSequencer);
     if (!flags.tuningLock)
         readTuning(root, listener);
 }

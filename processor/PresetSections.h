@@ -6,7 +6,9 @@
 #include <juce_core/juce_core.h>
 #include <optional>
 
+class FreeEnvelope;
 class ModMatrix;
+class StepSequencer;
 class SynthEngine;
 struct PresetLockFlags;
 
@@ -26,6 +28,18 @@ void readAll(const juce::XmlElement& root, SynthEngine& engine, const PresetLock
 // derives each depth from "modIntensity"; a missing child empties the matrix.
 void writeMatrix(juce::XmlElement& root, const ModMatrix* matrix);
 void readMatrix(const juce::XmlElement& root, ModMatrix* matrix);
+
+// The "envelope" and "steps" children. A curve of fewer than two points reads as the
+// default shape; the points are sorted, the first made the start and the last the end
+// point, at most FreeEnvelope::capacity kept; coordinates are limited to 0..1 and step
+// values to -1..1.
+void writeEnvelope(juce::XmlElement& root, const FreeEnvelope& envelope);
+void readEnvelope(const juce::XmlElement& root, FreeEnvelope& envelope);
+
+// The "sequencer" child. Up to sixteen steps are read in order; steps without a child keep
+// their values. Note offsets are limited to -48..48, velocities and lengths to 0..1.
+void writeSequencer(juce::XmlElement& root, const StepSequencer& sequencer);
+void readSequencer(const juce::XmlElement& root, StepSequencer& sequencer);
 
 // A number attribute; missing, or not a finite number ("nan", "inf"), gives nothing.
 std::optional<double> readNumber(const juce::XmlElement& element, const juce::String& name);

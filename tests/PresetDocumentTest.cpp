@@ -1,5 +1,8 @@
 // The preset document the writer produces: root attributes, number forms, the six children,
 // and an exact round trip through the reader.
+#include "engine/FreeEnvelope.h"
+#include "engine/ModMatrix.h"
+#include "engine/StepSequencer.h"
 #include "processor/PresetLocks.h"
 #include "support/PresetTestProcessor.h"
 
@@ -100,13 +103,28 @@ TEST_F(PresetTest, VersionSixFixtureRoundTripsExactly)
     const auto element = juce::parseXML(file);
     ASSERT_NE(element, nullptr);
 
+    // Every section must be present, or the round trip would prove nothing about it.
+    const struct
+    {
+        const char* tag;
+        int minimumChildren;
+    } sections[] = {{"midimap", 2}, {"matrix", 4},     {"envelope", 4},
+                    {"steps", 16},  {"sequencer", 16}, {"tuningtable", 128}};
+    for (const auto& section : sections)
+    {
+        const auto* child = element->getChildByName(section.tag);
+        ASSERT_NE(child, nullptr) << section.tag;
+        EXPECT_GE(child->getNumChildElements(), section.minimumChildren) << section.tag;
+    }
+
     processor->loadPresetXml(element.get());
     EXPECT_EQ(processor->createPresetXml()->toString(), file.loadFileAsString());
 }
 
-// Rewrites the round-trip fixture from a distinctive state. Run after a deliberate change of
-// the document format: brenor_tests --gtest_also_run_disabled_tests --gtest_filter=*WriteVersionSix*
-TEST_F(PresetTest, DISABLED_WriteVersionSixFixture)
+// The fixture is the writer's document of a distinctive state in which every section holds
+// something. After a deliberate change of the document format, rewrite it with
+// BRENOR_REWRITE_FIXTURES=1 brenor_tests --gtest_filter=*VersionSixFixtureIsTheWriters*
+TEST_F(PresetTest, VersionSixFixtureIsTheWritersDocument)
 {
     const auto all = ids();
     for (int i = 0; i < all.size(); ++i)
@@ -117,12 +135,71 @@ TEST_F(PresetTest, DISABLED_WriteVersionSixFixture)
     set("fineTune", 0.0f);
     processor->setLegacyMode(true);
     processor->currentPresetName = "Round & \"Trip\"";
-    auto& listener = *processor->engine->paramListener;
+
+    auto& engine = *processor->engine;
+    auto& listener = *engine.paramListener;
     listener.midiLearnMap.set(7, "volume");
     listener.midiLearnMap.set(74, "filter1Cutoff");
     for (int note = 0; note < TuningTable::size; ++note)
         listener.tuningTable.set(note, static_cast<float>(note) + (note % 12 == 4 ? -0.125f : 0.0f));
     listener.tuningName = "Lowered thirds";
 
-    ASSERT_TRUE(processor->createPresetXml()->writeTo(presetfolders::fixture("version6-roundtrip.brenor")));
+    const struct
+    {
+        int source, target, amountsource;
+        float modIntensity;
+        bool snap;
+    } connections[] = {
+        {3, 15, 13, 0.75f, false}, {20, 2, 6, 0.3f, true}, {25, 30, 0, 0.0f, false}, {0, 0, 25, 1.0f, true}};
+    juce::Array<MatrixConnection> list;
+    for (const auto& c : connections)
+        list.add({c.source, c.target, c.amountsource, MatrixConnection::depthForIntensity(c.modIntensity),
+                  c.modIntensity, c.snap});
+    ASSERT_EQ(engine.voiceManager->modMatrix->setConnections(list), 4);
+
+    // Start, three inner points (one with a sharp corner) and end, with handles in reach.
+    const struct
+    {
+        float x, y, leftX, leftY, rightX, rightY;
+        bool start, end;
+    } points[] = {{0.0f, 0.0f, 0.0f, 0.0f, 0.05f, 0.6f, true, false},
+                  {0.2f, 1.0f, 0.1f, 1.0f, 0.3f, 0.9f, false, false},
+                  {0.45f, 0.3f, 0.45f, 0.3f, 0.45f, 0.3f, false, false},
+                  {0.7f, 0.65f, 0.6f, 0.8f, 0.85f, 0.1f, false, false},
+                  {1.0f, 0.25f, 0.9f, 0.25f, 1.0f, 0.25f, false, true}};
+    std::vector<SplinePoint> curve;
+    for (const auto& p : points)
+    {
+        SplinePoint point;
+        point.centerPointX = p.x;
+        point.centerPointY = p.y;
+        point.controlPointLeftX = p.leftX;
+        point.controlPointLeftY = p.leftY;
+        point.controlPointRightX = p.rightX;
+        point.controlPointRightY = p.rightY;
+        point.isStartPoint = p.start;
+        point.isEndPoint = p.end;
+        curve.push_back(point);
+    }
+    engine.freeEnvelope->setPoints(curve);
+    for (int i = 0; i < FreeEnvelope::numSteps; ++i)
+        engine.freeEnvelope->steps[static_cast<size_t>(i)] = static_cast<float>(i - 8) / 8.0f;
+
+    auto& steps = engine.arpSeqController->stepSequencer->steps;
+    for (int i = 0; i < StepSequencer::numSteps; ++i)
+    {
+        auto& step = steps[static_cast<size_t>(i)];
+        step.noteoffset = (i % 5 - 2) * 7;
+        step.pause = i % 4 == 3;
+        step.slide = i % 3 == 1;
+        step.slideadsr = i % 6 == 2;
+        step.velocity = static_cast<float>(i) / 15.0f;
+        step.length = i % 2 == 0 ? 1.0f : 0.7f;
+    }
+
+    const auto file = presetfolders::fixture("version6-roundtrip.brenor");
+    const auto written = processor->createPresetXml()->toString();
+    if (juce::SystemStats::getEnvironmentVariable("BRENOR_REWRITE_FIXTURES", {}) == "1")
+        ASSERT_TRUE(file.replaceWithText(written));
+    EXPECT_EQ(written, file.loadFileAsString());
 }

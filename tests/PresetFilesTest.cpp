@@ -41,12 +41,15 @@ TEST_F(PresetTest, FailedLoadsChangeNothing)
     folder.getChildFile("garbage.brenor").replaceWithText("this is not a preset");
     folder.getChildFile("foreign.brenor").replaceWithText("<Other volume=\"0.1\"/>");
     folder.getChildFile("empty.brenor").create();
+    // The framework's parser would never return from this one.
+    folder.getChildFile("stalling.brenor").replaceWithText("<Quib-One volume=\"0.1\"><?x?>text</Quib-One>");
     folder.getChildFile("folder.brenor").createDirectory();
 
     const juce::String paths[] = {folder.getChildFile("missing.brenor").getFullPathName(),
                                   folder.getChildFile("garbage.brenor").getFullPathName(),
                                   folder.getChildFile("foreign.brenor").getFullPathName(),
                                   folder.getChildFile("empty.brenor").getFullPathName(),
+                                  folder.getChildFile("stalling.brenor").getFullPathName(),
                                   folder.getChildFile("folder.brenor").getFullPathName(),
                                   "relative/path.brenor",
                                   ""};
@@ -146,6 +149,7 @@ TEST_F(PresetTest, BadStateBlocksAreIgnored)
         {"negative length", block("VC2!", -5, doc)},
         {"unparseable", block("VC2!", 12, "<Quib-One ve")},
         {"leading zero byte", block("VC2!", 5, std::string(1, '\0') + "abcd")},
+        {"processing instruction inside the root", block("VC2!", 64, "<Quib-One volume=\"0.5\"><??>.</Quib-One>")},
     };
     for (const auto& c : cases)
     {
@@ -164,5 +168,15 @@ TEST_F(PresetTest, StateLengthBeyondTheBlockUsesTheBytesPresent)
         bytes.push_back(static_cast<char>((100000 >> (8 * i)) & 0xff));
     bytes += doc;
     processor->setStateInformation(bytes.data(), static_cast<int>(bytes.size()));
+    EXPECT_EQ(value("volume"), 0.25f);
+}
+
+// Processing instructions before the root element, as other writers put them, are fine.
+TEST_F(PresetTest, DeclarationsAndCommentsBeforeTheRootAreAccepted)
+{
+    const auto file = temporaryFolder().getChildFile("prolog.brenor");
+    file.replaceWithText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?editor note?>\n<!-- a <comment> -->\n"
+                         "<Quib-One version=\"6\" volume=\"0.25\"/>\n");
+    EXPECT_TRUE(processor->loadPresetFile(file.getFullPathName()));
     EXPECT_EQ(value("volume"), 0.25f);
 }

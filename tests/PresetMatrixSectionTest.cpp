@@ -21,18 +21,25 @@ TEST(PresetMatrixSection, ConnectionsAreCheckedAndDepthsDerived)
                        "<connection source=\"-1\" target=\"2\"/>"
                        "<connection source=\"1\" target=\"3\" amountsource=\"99\"/>"
                        "<other source=\"4\" target=\"5\" modIntensity=\"nan\"/>"
+                       "<connection source=\"5\" target=\"6\" modIntensity=\"3\"/>"
+                       "<connection source=\"6\" target=\"7\" modIntensity=\"-2\"/>"
                        "</matrix></Quib-One>");
     PresetSections::readMatrix(*document, &matrix);
 
     const auto connections = matrix.getConnections();
-    ASSERT_EQ(connections.size(), 3);
+    ASSERT_EQ(connections.size(), 5);
     const struct
     {
         int source, target, amountsource;
         bool snap;
         float intensity, depth;
-    } expected[] = {{3, 15, 6, true, 0.75f, 0.25f}, {1, 2, 13, false, 0.25f, -0.25f}, {4, 5, 13, false, 0.5f, 0.0f}};
-    for (int i = 0; i < 3; ++i)
+    } expected[] = {{3, 15, 6, true, 0.75f, 0.25f},
+                    {1, 2, 13, false, 0.25f, -0.25f},
+                    {4, 5, 13, false, 0.5f, 0.0f},
+                    // An amount beyond the knob's range is limited to it.
+                    {5, 6, 13, false, 1.0f, 1.0f},
+                    {6, 7, 13, false, 0.0f, -1.0f}};
+    for (int i = 0; i < 5; ++i)
     {
         EXPECT_EQ(connections[i].source, expected[i].source) << i;
         EXPECT_EQ(connections[i].target, expected[i].target) << i;

@@ -1,5 +1,6 @@
 // Reading a preset document: reset, lock groups, version conversions, legacy mode, and the
 // checks on values that come from outside.
+#include "engine/ModMatrix.h"
 #include "processor/PresetLocks.h"
 #include "support/PresetTestProcessor.h"
 
@@ -255,4 +256,70 @@ TEST_F(PresetTest, LegacySwitchRescalesCutoffsOnce)
     processor->setLegacyMode(false);
     EXPECT_NEAR(value("filter1Cutoff"), 0.5f, 1e-6f);
     EXPECT_FLOAT_EQ(value("filter2Cutoff"), 0.96153843f);
+}
+
+// The engine's sections follow their locks: the envelope's curve and steps stay under the
+// free-envelope lock, the sequencer steps under the arpeggiator/sequencer lock; the
+// connections have no lock and are always replaced.
+TEST_F(PresetTest, EngineSectionsFollowTheirLocks)
+{
+    const juce::String sections = "<matrix><connection source=\"3\" target=\"15\" modIntensity=\"1\"/></matrix>"
+                                  "<envelope><splinePoint isStartPoint=\"1\"/><splinePoint centerPointX=\"0.5\"/>"
+                                  "<splinePoint isEndPoint=\"1\" centerPointX=\"1\"/></envelope>"
+                                  "<steps><step value=\"0.5\"/></steps>"
+                                  "<sequencer><step noteoffset=\"12\"/></sequencer>";
+    const struct
+    {
+        bool freeEnvelopeLock, arpSeqLock;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+
+    auto& engine = *processor->engine;
+    auto& matrix = *engine.voiceManager->modMatrix;
+    auto& envelope = *engine.freeEnvelope;
+    auto& sequencer = *engine.arpSeqController->stepSequencer;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "envelope lock " << c.freeEnvelopeLock << ", sequencer lock "
+                                        << c.arpSeqLock);
+        matrix.setConnections({});
+        matrix.addConnection(1, 2);
+        envelope.resetPoints();
+        envelope.steps[0] = -0.5f;
+        sequencer.resetSteps();
+        processor->freeEnvelopeLock = c.freeEnvelopeLock;
+        processor->arpSeqLock = c.arpSeqLock;
+
+        load(document("version=\"6\"", sections));
+
+        const auto connections = matrix.getConnections();
+        ASSERT_EQ(connections.size(), 1);
+        EXPECT_EQ(connections[0].source, 3);
+        EXPECT_EQ(envelope.getPoints().size(), c.freeEnvelopeLock ? 2u : 3u);
+        EXPECT_EQ(envelope.steps[0].load(), c.freeEnvelopeLock ? -0.5f : 0.5f);
+        EXPECT_EQ(sequencer.steps[0].noteoffset.load(), c.arpSeqLock ? 0 : 12);
+    }
+}
+
+// The host state carries the engine's sections as a preset file does.
+TEST_F(PresetTest, HostStateRestoresTheEngineSections)
+{
+    auto& engine = *processor->engine;
+    engine.voiceManager->modMatrix->addConnection(4, 7);
+    engine.freeEnvelope->steps[3] = 0.25f;
+    engine.arpSeqController->stepSequencer->steps[5].noteoffset = -3;
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+
+    processor->loadPresetXml(nullptr);
+    engine.voiceManager->modMatrix->setConnections({});
+    engine.freeEnvelope->resetPoints();
+    engine.arpSeqController->stepSequencer->resetSteps();
+
+    processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    const auto connections = engine.voiceManager->modMatrix->getConnections();
+    ASSERT_EQ(connections.size(), 1);
+    EXPECT_EQ(connections[0].source, 4);
+    EXPECT_EQ(connections[0].target, 7);
+    EXPECT_EQ(engine.freeEnvelope->steps[3].load(), 0.25f);
+    EXPECT_EQ(engine.arpSeqController->stepSequencer->steps[5].noteoffset.load(), -3);
 }
