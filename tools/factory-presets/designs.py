@@ -244,7 +244,9 @@ LEVEL_DB = {
     "Cold Steps": 9.4,
     "Iron Choir": 9.0,
     "Tape Hiss Keys": 5.6,
-    "default": 1.5,
+    # The init sound keeps "volume" at its default (chord peak -6 dBFS): a fresh instance starts
+    # with every level control where a user expects it.
+    "default": 0.0,
 }
 
 
