@@ -1,10 +1,16 @@
 // Installing the factory bank into the presets folder, and the bank's sounds themselves.
 #include "BinaryData.h"
 #include "processor/QuibProperties.h"
-#include "support/Measure.h"
 #include "support/PresetTestProcessor.h"
+#include "support/SoundCheck.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -155,34 +161,61 @@ TEST(FactoryBank, FirstStartLoadsTheDefaultPreset)
     EXPECT_TRUE(processor.getCurrentPresetPath().endsWith("/default.brenor"));
 }
 
-// Every factory sound rendered through the engine stays finite and below full scale.
-TEST(FactoryBank, EverySoundRendersFiniteAndBelowFullScale)
+// Every factory sound played through the processor, as a single note and as a chord held for
+// 1.3 s, then released: the slowest attack in the bank ("ampAttack" 0.7, time constant 1.4 s)
+// reaches about 60 % of its top by then, which is enough to tell silence and to see the peak
+// coming; longer takes would cost the Debug run more than they find (the bank-levels tool
+// measures the full swell). Arpeggio and sequence sounds run on the processor's own clock
+// (120 BPM without a host). One case per sound, so a run names each sound that fails and
+// ctest spreads them over the cores.
+namespace
 {
-    QuibAudioProcessor processor;
-    processor.setRateAndBufferSizeDetails(44100.0, 512);
-    processor.prepareToPlay(44100.0, 512);
-    const auto folder = presetfolders::fallbackPresetsFolder();
+// Below this over the whole take a sound counts as silent: a broken design (a filter closed
+// on its source, a source at zero), not a quiet one.
+constexpr double kSilenceFloorDb = -50.0;
+// Full scale minus the headroom the effects (chorus, delay, reverb) and livelier playing than
+// these takes need on top of a sound's dry level.
+constexpr double kPeakCeilingDb = -1.0;
 
-    for (const auto& path : bankPaths())
+std::vector<std::string> factorySoundPaths()
+{
+    std::vector<std::string> paths;
+    const std::filesystem::path root(BRENOR_FACTORY_PRESETS);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.is_regular_file() && entry.path().extension() == ".brenor")
+            paths.push_back(entry.path().lexically_relative(root).generic_string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+std::string caseName(const testing::TestParamInfo<std::string>& info)
+{
+    std::string name;
+    for (const char c : info.param.substr(0, info.param.size() - std::string(".brenor").size()))
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+    return name;
+}
+
+class FactorySound : public testing::TestWithParam<std::string>
+{};
+} // namespace
+
+TEST_P(FactorySound, PlaysFiniteAudibleAndBelowFullScale)
+{
+    const auto preset = presetfolders::factoryPresetSources().getChildFile(GetParam());
+    const std::pair<const char*, soundcheck::Take> takes[] = {
+        {"single note", {{60}, 0.9f, 0.4, 0.1}},
+        {"chord", {{48, 55, 60, 64}, 0.9f, 1.3, 0.2}},
+    };
+    for (const auto& [what, take] : takes)
     {
-        ASSERT_TRUE(processor.loadPresetFile(folder.getChildFile(path).getFullPathName())) << path;
-        juce::AudioBuffer<float> buffer(2, 512);
-        measure::Signal left;
-        for (int block = 0; block < 24; ++block)
-        {
-            juce::MidiBuffer midi;
-            if (block == 0)
-                for (int note : {48, 55, 60, 64})
-                    midi.addEvent(juce::MidiMessage::noteOn(1, note, 0.9f), 0);
-            if (block == 16)
-                for (int note : {48, 55, 60, 64})
-                    midi.addEvent(juce::MidiMessage::noteOff(1, note), 0);
-            processor.processBlock(buffer, midi);
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    left.push_back(buffer.getSample(channel, i));
-        }
-        EXPECT_TRUE(measure::allFinite(left)) << path;
-        EXPECT_LT(measure::peak(left), 1.0) << path;
+        const auto levels = soundcheck::play(preset, take);
+        ASSERT_TRUE(levels.loaded) << what;
+        EXPECT_TRUE(levels.finite) << what;
+        EXPECT_GT(soundcheck::toDb(levels.rms), kSilenceFloorDb) << what;
+        EXPECT_LT(soundcheck::toDb(levels.peak), kPeakCeilingDb) << what;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(FactoryBank, FactorySound, testing::ValuesIn(factorySoundPaths()), caseName);

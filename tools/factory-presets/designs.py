@@ -3,6 +3,8 @@
 Helpers turn musical units into parameter values (semitones, waveforms, modes, voice counts).
 Matrix rows are (source, target, modIntensity[, amount source]); 0.5 is no modulation."""
 
+import math
+
 OFF, SAW, PULSE, TRI, SINE = 0.0, 0.25, 0.5, 0.75, 1.0
 LP4, LP3, LP2, LP1, HP2, HP3, BP4, NOTCH, ALLPASS = (m / 8 for m in range(9))
 LFO_SINE, LFO_TRI, LFO_SAW, LFO_SQUARE, LFO_RANDOM, LFO_SH = (w / 5 for w in range(6))
@@ -51,15 +53,32 @@ def amp(a, d, s, r):
     return {"ampAttack": a, "ampDecay": d, "ampSustain": s, "ampRelease": r}
 
 
+# Cutoffs and filter-envelope depths in the designs are places on a 20 Hz to 20 kHz logarithmic
+# scale (0..1, ten octaves). The engine's cutoff parameter spans more: its value x puts the cutoff
+# at 55 Hz * 2^((187.2 x - 69) / 12), and an envelope amount e (2x - 1) moves it by 180 e semitones.
+SCALE_OCTAVES = math.log2(1000.0)
+
+
+def cutoff_value(place):
+    semitones = 69.0 + 12.0 * math.log2(20.0 / 55.0) + 12.0 * SCALE_OCTAVES * place
+    return min(1.0, max(0.0, semitones / 187.2))
+
+
+def envelope_value(depth):
+    return bipolar(12.0 * SCALE_OCTAVES * depth / 180.0)
+
+
 def fenv(a, d, s, r, depth):
     return {"adsr1Attack": a, "adsr1Decay": d, "adsr1Sustain": s, "adsr1Release": r,
-            "filter1Envelope": bipolar(depth), "filter2Envelope": bipolar(depth)}
+            "filter1Envelope": envelope_value(depth), "filter2Envelope": envelope_value(depth)}
 
 
+# Both filters alike; "filterLink" stays at its centre, since any offset there moves both
+# cutoffs by up to 180 semitones.
 def filt(cutoff, resonance=0.0, mode=LP4, key=0.0, drive=0.0):
-    return {"filter1Cutoff": cutoff, "filter1Resonance": resonance, "filter1Mode": mode,
-            "filter1KeyFollow": bipolar(key), "filterDrive": drive, "filterLink": 1.0,
-            "filter2Cutoff": cutoff, "filter2Resonance": resonance, "filter2Mode": mode,
+    return {"filter1Cutoff": cutoff_value(cutoff), "filter1Resonance": resonance, "filter1Mode": mode,
+            "filter1KeyFollow": bipolar(key), "filterDrive": drive,
+            "filter2Cutoff": cutoff_value(cutoff), "filter2Resonance": resonance, "filter2Mode": mode,
             "filter2KeyFollow": bipolar(key)}
 
 
@@ -143,7 +162,6 @@ def pattern(offsets, velocities=None, slides=(), rests=(), length=0.7):
 
 def just_intonation():
     ratios = [1, 16 / 15, 9 / 8, 6 / 5, 5 / 4, 4 / 3, 45 / 32, 3 / 2, 8 / 5, 5 / 3, 9 / 5, 15 / 8]
-    import math
     return [12 * (n // 12) + 12 * math.log2(ratios[n % 12]) for n in range(128)]
 
 
@@ -151,11 +169,96 @@ def quarter_tone_shift():
     return [n + (0.5 if n % 12 in (4, 11) else 0.0) for n in range(128)]
 
 
+# Output level per sound in dB, from the bank-levels tool (tools/bank-levels): each sound's
+# loudest peak, for note 60 or the chord 48, 55, 60, 64 at velocity 0.9, is brought near
+# -4.5 dBFS. Where a design's chorus, delay or reverb moves that peak, the level is set so the
+# sound stays within -6.5 to -3.5 dBFS with its effects and within -7.5 to -2.5 dry. +12 dB
+# ("volume" at its top) is the most the parameter gives.
+LEVEL_DB = {
+    "Amber Drift": -0.3,
+    "Morning Pulse": 6.9,
+    "Night Bus": 9.3,
+    "Paper Lantern": 4.8,
+    "Old Brass Pad": -2.5,
+    "Old Glass Keys": 4.1,
+    "Old Saw Bass": 7.9,
+    "Old Sweep Lead": 2.6,
+    "Velvet Sub": 7.2,
+    "Bounce Arp": 6.1,
+    "Glide Seq": 2.2,
+    "Minor Walk": 4.2,
+    "Octave Pump": 9.7,
+    "Played Order": 5.2,
+    "Shuffle Seq": 3.9,
+    "Up Arp": 2.7,
+    "Acid Line": -3.4,
+    "Detuned Reese": 7.6,
+    "Fm Growl": 12.0,
+    "Pulse Thump": 4.3,
+    "Round Sub": 4.4,
+    "Rubber Saw": 1.8,
+    "Soft Finger": 8.3,
+    "Wobble Low": 4.2,
+    "Breath Brass": 12.0,
+    "Pizzicato": 8.6,
+    "Section Strings": 0.0,
+    "Slow Horns": -5.8,
+    "Solo Cello": 5.4,
+    "Stab Brass": -0.4,
+    "Laser Zap": 6.5,
+    "Metal Ring": -3.0,
+    "Ocean Noise": 6.3,
+    "Quarter Tone Drift": -4.3,
+    "Riser": -5.4,
+    "Sample Hold Chatter": -9.9,
+    "Bell Tines": -3.4,
+    "Clav Bite": -16.6,
+    "Just Organ": -4.4,
+    "Organ Drawbar": -6.5,
+    "Soft Electric": 6.1,
+    "Toy Piano": 3.8,
+    "Velvet Keys": 0.1,
+    "Bright Solo": 3.0,
+    "Cutoff On Knob": 3.2,
+    "Pressure Lead": 5.7,
+    "Ring Bell Lead": 0.7,
+    "Square Hero": 4.5,
+    "Sync Scream": 8.6,
+    "Thin Reed": 6.9,
+    "Whistle Sine": 4.0,
+    "Breathing Strings": -0.2,
+    "Dark Matter": 8.4,
+    "Drawn Swell": -1.9,
+    "Glass Choir": -5.8,
+    "Hollow Wind": -2.7,
+    "Shimmer Field": -7.2,
+    "Step Pad": 0.4,
+    "Warm Blanket": -1.6,
+    "Harp Glimmer": 4.7,
+    "Kalimba Drop": 8.2,
+    "Muted Guitar": 3.2,
+    "Plucked Noise": 1.0,
+    "Quick Pluck": -0.1,
+    "Random Pluck": -4.7,
+    "Chrome Lead": 4.9,
+    "Cold Steps": 9.4,
+    "Iron Choir": 9.0,
+    "Tape Hiss Keys": 5.6,
+    # The init sound keeps "volume" at its default (chord peak -6 dBFS): a fresh instance starts
+    # with every level control where a user expects it.
+    "default": 0.0,
+}
+
+
+def level(name):
+    return {"volume": min(1.0, 0.5 * 10.0 ** (LEVEL_DB[name] / 40.0))}
+
+
 MAKER = "Quib"
 
 
 def design(name, category, params, bank=MAKER, author="Quib Sound Team", **extra):
-    row = {"name": name, "bank": bank, "category": category, "params": params, "author": author}
+    row = {"name": name, "bank": bank, "category": category, "params": merge(params, level(name)), "author": author}
     row.update(extra)
     return row
 
@@ -164,7 +267,8 @@ DEFAULT_DESIGN = {
     "name": "default", "bank": MAKER, "category": None, "path": "default.brenor", "author": "Quib Sound Team",
     "tags": "init", "description": "Two saws an octave apart through an open low-pass: a plain start.",
     "params": merge(poly(6), osc1(SAW, 0.55), osc2(SAW, 0.4, tune=12, cents=4), sub(OFF, 0.0),
-                    filt(0.72, 0.15, key=0.3), fenv(0.0, 0.35, 0.4, 0.2, 0.2), amp(0.0, 0.3, 0.85, 0.25)),
+                    filt(0.72, 0.15, key=0.3), fenv(0.0, 0.35, 0.4, 0.2, 0.2), amp(0.0, 0.3, 0.85, 0.25),
+                    level("default")),
 }
 
 B, L, P, K, PL, BS, FX, AS = "Bass", "Lead", "Pad", "Keys", "Pluck", "Brass and Strings", "Effects", "Arp and Sequence"
@@ -220,7 +324,7 @@ DESIGNS = [
                                       amp(0.0, 0.3, 0.9, 0.15)),
            midimap={74: "filter1Cutoff", 71: "filter1Resonance"},
            tags="lead,midi", description="Controllers 74 and 71 move cutoff and resonance."),
-    design("Thin Reed", L, merge(mono(0.2), osc1(PULSE, 0.55, pw=0.15), filt(0.6, 0.1, mode=BP4),
+    design("Thin Reed", L, merge(mono(0.2), osc1(PULSE, 0.7, pw=0.15), filt(0.6, 0.45, mode=BP4),
                                  amp(0.05, 0.3, 0.9, 0.15), reverb(0.25, 0.6)),
            tags="lead,reed"),
     design("Ring Bell Lead", L, merge(poly(4), osc1(SINE, 0.5), osc2(SINE, 0.5, tune=7), {"osc2Ring": 0.6},
@@ -264,7 +368,7 @@ DESIGNS = [
                                      amp(0.0, 0.55, 0.35, 0.3), chorus(0.45), {"velocityMode": 0.7}),
            matrix=[(S_VELOCITY, T_CUT1, amount(0.3))], tags="keys,electric"),
     design("Clav Bite", K, merge(poly(8), osc1(PULSE, 0.55, pw=0.2), filt(0.6, 0.3, mode=HP2),
-                                 amp(0.0, 0.3, 0.2, 0.1), {"velocityMode": 0.8}),
+                                 amp(0.0, 0.5, 0.3, 0.15), {"velocityMode": 0.8}),
            tags="keys,funk"),
     design("Organ Drawbar", K, merge(poly(10), osc1(SINE, 0.5), osc2(SINE, 0.4, tune=12), sub(SINE, 0.4, tune=-12),
                                      filt(1.0), amp(0.0, 0.1, 1.0, 0.05), chorus(0.5, True, True)),
@@ -284,24 +388,24 @@ DESIGNS = [
            tuning=("Just intonation on C", just_intonation()),
            tags="keys,tuning", description="Pure fifths and thirds in C."),
     # Pluck
-    design("Quick Pluck", PL, merge(poly(8), osc1(SAW, 0.55), filt(0.35, 0.25), fenv(0.0, 0.2, 0.0, 0.1, 0.6),
-                                    amp(0.0, 0.3, 0.0, 0.2), delay(0.5, 0.3, 0.2)),
+    design("Quick Pluck", PL, merge(poly(8), osc1(SAW, 0.55), filt(0.4, 0.25, key=0.5), fenv(0.0, 0.42, 0.0, 0.3, 0.6),
+                                    amp(0.0, 0.5, 0.0, 0.4), delay(0.5, 0.3, 0.2)),
            tags="pluck"),
     design("Harp Glimmer", PL, merge(poly(10), osc1(TRI, 0.55), osc2(SINE, 0.35, tune=12), filt(0.55),
                                      fenv(0.0, 0.3, 0.0, 0.2, 0.4), amp(0.0, 0.5, 0.0, 0.45), reverb(0.4, 0.8)),
            tags="pluck,harp"),
     design("Muted Guitar", PL, merge(poly(6), osc1(PULSE, 0.5, pw=0.35), osc2(SAW, 0.35, cents=5),
-                                     filt(0.4, 0.15, key=0.5), fenv(0.0, 0.15, 0.0, 0.05, 0.45),
-                                     amp(0.0, 0.2, 0.0, 0.1)),
+                                     filt(0.4, 0.15, key=0.5), fenv(0.0, 0.35, 0.0, 0.2, 0.45),
+                                     amp(0.0, 0.4, 0.0, 0.25)),
            tags="pluck,guitar"),
     design("Kalimba Drop", PL, merge(poly(8), osc1(SINE, 0.6), osc2(SINE, 0.25, tune=31), filt(1.0),
                                      amp(0.0, 0.35, 0.0, 0.3), reverb(0.3, 0.6)),
            tags="pluck,mallet"),
     design("Plucked Noise", PL, merge(poly(8), osc1(SAW, 0.45), {"noiseVolume": 0.35, "noiseColor": 0.7},
-                                      filt(0.45, 0.3), fenv(0.0, 0.12, 0.0, 0.05, 0.5), amp(0.0, 0.25, 0.0, 0.2)),
+                                      filt(0.45, 0.3), fenv(0.0, 0.38, 0.0, 0.2, 0.5), amp(0.0, 0.45, 0.0, 0.35)),
            matrix=[(S_ADSR2, T_NOISE, amount(0.4))], tags="pluck,noise"),
-    design("Random Pluck", PL, merge(poly(8), osc1(PULSE, 0.55), filt(0.45, 0.4), fenv(0.0, 0.2, 0.0, 0.1, 0.5),
-                                     amp(0.0, 0.25, 0.0, 0.2), delay(0.33, 0.4, 0.3)),
+    design("Random Pluck", PL, merge(poly(8), osc1(PULSE, 0.55), filt(0.45, 0.4), fenv(0.0, 0.42, 0.0, 0.3, 0.5),
+                                     amp(0.0, 0.5, 0.0, 0.4), delay(0.33, 0.4, 0.3)),
            matrix=[(S_RANDOM, T_CUT1, amount(0.35)), (S_RANDOM, T_PAN, amount(0.4))],
            tags="pluck,random", description="Each note draws its own brightness and place."),
     # Brass and strings
@@ -318,8 +422,8 @@ DESIGNS = [
                                    lfo1(LFO_SINE, 0.32), {"lfo1Delay": 0.4}, amp(0.2, 0.4, 0.9, 0.3), reverb(0.3)),
            matrix=[(S_LFO1, T_OSC1TUNE, amount(0.03)), (S_LFO1, T_OSC2TUNE, amount(0.03))],
            tags="strings,solo", description="Delayed vibrato on a bowed mono voice."),
-    design("Pizzicato", BS, merge(poly(8), osc1(SAW, 0.5, uni=2), filt(0.5, 0.05), fenv(0.0, 0.15, 0.0, 0.1, 0.3),
-                                  amp(0.0, 0.22, 0.0, 0.2), reverb(0.3, 0.6)),
+    design("Pizzicato", BS, merge(poly(8), osc1(SAW, 0.5, uni=2), filt(0.5, 0.05), fenv(0.0, 0.38, 0.0, 0.2, 0.4),
+                                  amp(0.0, 0.42, 0.0, 0.35), reverb(0.3, 0.6)),
            tags="strings,pluck"),
     design("Breath Brass", BS, merge(mono(0.2), osc1(SAW, 0.55), osc2(SAW, 0.45, cents=-5), filt(0.4, 0.1),
                                      amp(0.05, 0.3, 1.0, 0.2)),
