@@ -5,6 +5,7 @@
 #include "processor/QuibAudioProcessor.h"
 #include "support/CaseName.h"
 #include "support/Measure.h"
+#include "support/PresetFolders.h"
 
 #include <gtest/gtest.h>
 #include <utility>
@@ -23,9 +24,11 @@ struct Output
     measure::Signal left, right;
 };
 
-// A note of one second (then its release) through a fresh processor at 44.1 kHz.
+// A note of one second (then its release) through a fresh processor at 44.1 kHz, from the
+// parameter defaults rather than the factory's first-start sound, whose attack may change.
 Output renderNote(const Settings& settings, bool legacyMode = false, double seconds = 1.5)
 {
+    presetfolders::useFolderWithoutDefaultPreset();
     QuibAudioProcessor processor;
     const int blockSize = 256;
     processor.setRateAndBufferSizeDetails(44100.0, blockSize);
@@ -42,9 +45,12 @@ Output renderNote(const Settings& settings, bool legacyMode = false, double seco
     for (const auto& [id, value] : settings)
         set(id, value);
 
+    // A second of silence first: the effects glide to new settings (the delay's line time
+    // among them), and the note must meet the settled chain.
     juce::AudioBuffer<float> buffer(2, blockSize);
     juce::MidiBuffer midi;
-    processor.processBlock(buffer, midi);
+    for (int b = 0; b < 44100 / blockSize; ++b)
+        processor.processBlock(buffer, midi);
     processor.engine->voiceManager->noteOn(1, 57, 0.8f);
 
     Output out;

@@ -205,7 +205,7 @@ LEVEL_DB = {
     "Slow Horns": -5.8,
     "Solo Cello": 5.4,
     "Stab Brass": -0.4,
-    "Laser Zap": 6.5,
+    "Laser Zap": 2.5,
     "Metal Ring": -3.0,
     "Ocean Noise": 6.3,
     "Quarter Tone Drift": -4.3,
