@@ -47,6 +47,7 @@ FilterStageOutput FilterStage::process(const FilterSettings& s, float pitch, flo
     filterCoefficients = {g1, g2};
     const float k1 = resonanceFeedback(fn1, s.resonance1);
     const float k2 = resonanceFeedback(fn2, s.resonance2);
+    const auto coefficients = VoiceFilter::coefficients(g1, g2, k1, k2);
 
     FilterStageOutput out;
     std::array<std::array<float, 2>, 2> inputs{}; // [filter][side]
@@ -75,41 +76,46 @@ FilterStageOutput FilterStage::process(const FilterSettings& s, float pitch, flo
 
     if (s.parallel)
     {
-        const auto in1Left = halfbandA.upsample(0, inputs[0][0]);
-        const auto in1Right = halfbandA.upsample(1, inputs[0][1]);
-        const auto in2Left = halfbandB.upsample(0, inputs[1][0]);
-        const auto in2Right = halfbandB.upsample(1, inputs[1][1]);
+        const auto in1 = halfbandA.upsample(inputs[0][0], inputs[0][1]);
+        const auto in2 = halfbandB.upsample(inputs[1][0], inputs[1][1]);
         const float gain1 = std::min(1.0f, 2.0f * (1.0f - s.balance));
         const float gain2 = std::min(1.0f, 2.0f * s.balance);
 
-        std::array<float, 4> mixLeft{}, mixRight{};
+        std::array<VoiceFilter::Lanes, 4> lanes, y;
+        for (size_t i = 0; i < 4; ++i)
+            lanes[i] = {in1.left[i], in1.right[i], in2.left[i], in2.right[i]};
+        filter.process(lanes, coefficients, y);
+        HalfbandFilter::Stereo mix{};
         for (size_t i = 0; i < 4; ++i)
         {
-            const auto& y = filter.step({in1Left[i], in1Right[i], in2Left[i], in2Right[i]}, g1, g2, k1, k2);
-            mixLeft[i] = gain1 * y[0] + gain2 * y[2];
-            mixRight[i] = gain1 * y[1] + gain2 * y[3];
+            mix.left[i] = gain1 * y[i][0] + gain2 * y[i][2];
+            mix.right[i] = gain1 * y[i][1] + gain2 * y[i][3];
         }
-        out.filteredLeft = halfbandC.downsample(0, mixLeft);
-        out.filteredRight = halfbandC.downsample(1, mixRight);
+        const auto filtered = halfbandC.downsample(mix);
+        out.filteredLeft = filtered[0];
+        out.filteredRight = filtered[1];
     }
     else
     {
         // Filter 2 takes filter 1's output of the previous sample, so both run as one step.
-        const auto inLeft = halfbandA.upsample(0, inputs[0][0]);
-        const auto inRight = halfbandA.upsample(1, inputs[0][1]);
+        const auto in = halfbandA.upsample(inputs[0][0], inputs[0][1]);
 
-        std::array<float, 4> secondLeft{}, secondRight{};
+        std::array<VoiceFilter::Lanes, 4> lanes, y;
+        for (size_t i = 0; i < 4; ++i)
+            lanes[i] = {in.left[i], in.right[i], serialInput[0][i], serialInput[1][i]};
+        filter.process(lanes, coefficients, y);
+        HalfbandFilter::Stereo second{};
         std::array<std::array<float, 4>, 2> first{};
         for (size_t i = 0; i < 4; ++i)
         {
-            const auto& y = filter.step({inLeft[i], inRight[i], serialInput[0][i], serialInput[1][i]}, g1, g2, k1, k2);
-            first[0][i] = y[0];
-            first[1][i] = y[1];
-            secondLeft[i] = y[2];
-            secondRight[i] = y[3];
+            first[0][i] = y[i][0];
+            first[1][i] = y[i][1];
+            second.left[i] = y[i][2];
+            second.right[i] = y[i][3];
         }
-        out.filteredLeft = halfbandA.downsample(0, secondLeft);
-        out.filteredRight = halfbandA.downsample(1, secondRight);
+        const auto filtered = halfbandA.downsample(second);
+        out.filteredLeft = filtered[0];
+        out.filteredRight = filtered[1];
         serialInput = first;
     }
     return out;

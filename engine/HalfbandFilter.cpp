@@ -1,6 +1,7 @@
 #include "engine/HalfbandFilter.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -58,49 +59,103 @@ std::array<double, 4> designHalfband(int n)
     return coefficients;
 }
 
+namespace
+{
+// Four lanes in one register; each lane's arithmetic is the scalar sequence, so the results
+// do not depend on the vectorisation.
+typedef float Vec4 __attribute__((vector_size(16)));
+
+Vec4 load(const HalfbandFilter::Lanes& lanes)
+{
+    Vec4 v;
+    std::memcpy(&v, lanes.data(), sizeof v);
+    return v;
+}
+
+void store(HalfbandFilter::Lanes& lanes, Vec4 v)
+{
+    std::memcpy(lanes.data(), &v, sizeof v);
+}
+
+template <size_t N> Vec4 run(HalfbandFilter::Stage<N>& stage, Vec4 v)
+{
+    for (size_t i = 0; i < N; ++i)
+    {
+        const Vec4 y = load(stage.y[i]);
+        const Vec4 out = (v - y) * load(stage.a[i]) + load(stage.x[i]);
+        store(stage.x[i], v);
+        store(stage.y[i], out);
+        v = out;
+    }
+    return v;
+}
+
+// Path 0 takes the later sample h1, path 1 the earlier h0; out: 0.5 (path 0 + path 1) per side.
+template <size_t N>
+std::array<float, 2> down(HalfbandFilter::Stage<N>& stage, float h0Left, float h1Left, float h0Right, float h1Right)
+{
+    const Vec4 p = run(stage, Vec4{h1Left, h0Left, h1Right, h0Right});
+    return {0.5f * (p[0] + p[1]), 0.5f * (p[2] + p[3])};
+}
+
+template <size_t N> void setCoefficients(HalfbandFilter::Stage<N>& stage, const std::array<double, 4>& design)
+{
+    for (size_t i = 0; i < N; ++i)
+        for (size_t path = 0; path < 2; ++path)
+        {
+            const auto a = static_cast<float>(design[2 * i + path]);
+            stage.a[i][path] = a;
+            stage.a[i][2 + path] = a;
+        }
+}
+} // namespace
+
 HalfbandFilter::HalfbandFilter()
 {
     const auto four = designHalfband(4);
     const auto two = designHalfband(2);
-    for (auto& channel : channels)
-    {
-        for (size_t i = 0; i < 4; ++i)
-        {
-            channel.upA.a[i] = static_cast<float>(four[i]);
-            channel.downA.a[i] = static_cast<float>(four[i]);
-        }
-        for (size_t i = 0; i < 2; ++i)
-        {
-            channel.upB.a[i] = static_cast<float>(two[i]);
-            channel.downB.a[i] = static_cast<float>(two[i]);
-        }
-    }
+    setCoefficients(upA, four);
+    setCoefficients(downA, four);
+    setCoefficients(upB, two);
+    setCoefficients(downB, two);
 }
 
 std::array<float, 4> HalfbandFilter::upsample(int channel, float x)
 {
-    auto& c = channels[static_cast<size_t>(channel & 1)];
-    const auto e = c.upA.up(x);
-    const auto first = c.upB.up(e[0]);
-    const auto second = c.upB.up(e[1]);
+    channel &= 1;
+    const auto e = upA.up(channel, x);
+    const auto first = upB.up(channel, e[0]);
+    const auto second = upB.up(channel, e[1]);
     return {first[0], first[1], second[0], second[1]};
 }
 
 float HalfbandFilter::downsample(int channel, const std::array<float, 4>& s)
 {
-    auto& c = channels[static_cast<size_t>(channel & 1)];
-    const float d0 = c.downA.down(s[0], s[1]);
-    const float d1 = c.downA.down(s[2], s[3]);
-    return c.downB.down(d0, d1);
+    channel &= 1;
+    const float d0 = downA.down(channel, s[0], s[1]);
+    const float d1 = downA.down(channel, s[2], s[3]);
+    return downB.down(channel, d0, d1);
+}
+
+HalfbandFilter::Stereo HalfbandFilter::upsample(float left, float right)
+{
+    const Vec4 e = run(upA, Vec4{left, left, right, right});
+    const Vec4 first = run(upB, Vec4{e[0], e[0], e[2], e[2]});
+    const Vec4 second = run(upB, Vec4{e[1], e[1], e[3], e[3]});
+    return {{first[0], first[1], second[0], second[1]}, {first[2], first[3], second[2], second[3]}};
+}
+
+std::array<float, 2> HalfbandFilter::downsample(const Stereo& s)
+{
+    const auto d0 = down(downA, s.left[0], s.left[1], s.right[0], s.right[1]);
+    const auto d1 = down(downA, s.left[2], s.left[3], s.right[2], s.right[3]);
+    return down(downB, d0[0], d1[0], d0[1], d1[1]);
 }
 
 void HalfbandFilter::clear()
 {
-    for (auto& channel : channels)
-    {
-        channel.upA.clear();
-        channel.upB.clear();
-        channel.downA.clear();
-        channel.downB.clear();
-    }
+    upA.clear();
+    upB.clear();
+    downA.clear();
+    downB.clear();
 }

@@ -21,50 +21,67 @@ public:
     // Four samples of a channel at 4x the rate become one output sample.
     float downsample(int channel, const std::array<float, 4>& s);
 
+    // Both channels at once, with the same results as the two calls above: left and right
+    // and each stage's two paths run as the four lanes of one vector.
+    struct Stereo
+    {
+        std::array<float, 4> left, right;
+    };
+    Stereo upsample(float left, float right);
+    std::array<float, 2> downsample(const Stereo& s);
+
     // Zeroes every section's history.
     void clear();
 
-private:
-    // A chain of first-order allpass sections in z^-2, split into two paths: path 0 runs
-    // a_0, a_2, ..., path 1 runs a_1, a_3, ... . Each section keeps its last input and output.
-    template <size_t N> struct Section
+    // A stage of first-order allpass sections in z^-2, split into two paths: path 0 runs
+    // a_0, a_2, ..., path 1 runs a_1, a_3, ... . Its state is kept in lanes, [left path 0,
+    // left path 1, right path 0, right path 1], one set per section along a path; each
+    // section keeps its last input and output.
+    using Lanes = std::array<float, 4>;
+    template <size_t SectionsPerPath> struct Stage
     {
-        std::array<float, N> a{};
-        std::array<float, N> x{};
-        std::array<float, N> y{};
+        std::array<Lanes, SectionsPerPath> a{};
+        std::array<Lanes, SectionsPerPath> x{};
+        std::array<Lanes, SectionsPerPath> y{};
 
-        float runPath(size_t path, float v)
+        float runPath(size_t lane, float v)
         {
-            for (size_t i = path; i < N; i += 2)
+            for (size_t i = 0; i < SectionsPerPath; ++i)
             {
-                const float out = (v - y[i]) * a[i] + x[i];
-                x[i] = v;
-                y[i] = out;
+                const float out = (v - y[i][lane]) * a[i][lane] + x[i][lane];
+                x[i][lane] = v;
+                y[i][lane] = out;
                 v = out;
             }
             return v;
         }
 
         // Interpolating stage: one input, two outputs (path 0's, then path 1's).
-        std::array<float, 2> up(float v) { return {runPath(0, v), runPath(1, v)}; }
+        std::array<float, 2> up(int channel, float v)
+        {
+            const size_t lane = 2 * static_cast<size_t>(channel);
+            return {runPath(lane, v), runPath(lane + 1, v)};
+        }
 
         // Decimating stage: two inputs, one output. Path 0 takes the later sample.
-        float down(float h0, float h1) { return 0.5f * (runPath(0, h1) + runPath(1, h0)); }
+        float down(int channel, float h0, float h1)
+        {
+            const size_t lane = 2 * static_cast<size_t>(channel);
+            return 0.5f * (runPath(lane, h1) + runPath(lane + 1, h0));
+        }
 
         void clear()
         {
-            x.fill(0.0f);
-            y.fill(0.0f);
+            for (auto& lanes : x)
+                lanes.fill(0.0f);
+            for (auto& lanes : y)
+                lanes.fill(0.0f);
         }
     };
 
-    struct Channel
-    {
-        Section<4> upA;
-        Section<2> upB;
-        Section<4> downA;
-        Section<2> downB;
-    };
-
-    std::array<Channel, 2> channels;
+private:
+    Stage<2> upA;   // 4 coefficients
+    Stage<1> upB;   // 2 coefficients
+    Stage<2> downA; // 4 coefficients
+    Stage<1> downB; // 2 coefficients
 };

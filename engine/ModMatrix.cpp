@@ -138,12 +138,6 @@ void ModMatrix::evaluateRow(int voice)
     }
 }
 
-float ModMatrix::getTargetValue(int voice, int target) const
-{
-    const float value = rows[static_cast<size_t>(voice)][static_cast<size_t>(target)];
-    return value == unmodulated ? targetBase[static_cast<size_t>(target)]->load() : value;
-}
-
 //==============================================================================
 int ModMatrix::findPair(int source, int target) const
 {

@@ -116,7 +116,12 @@ public:
     // when no connection drives it. Targets read before this sample's evaluation see the
     // voice's previous sample.
     float getTargetValue(int target) const { return getTargetValue(currentVoice, target); }
-    float getTargetValue(int voice, int target) const;
+    float getTargetValue(int voice, int target) const
+    {
+        // Inline: the voice reads about thirty targets per sample.
+        const float value = rows[static_cast<size_t>(voice)][static_cast<size_t>(target)];
+        return value == unmodulated ? targetBase[static_cast<size_t>(target)]->load() : value;
+    }
 
     // The unmodulated value of a target.
     float getBaseValue(int target) const { return targetBase[static_cast<size_t>(target)]->load(); }

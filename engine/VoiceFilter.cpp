@@ -1,5 +1,7 @@
 #include "engine/VoiceFilter.h"
 
+#include <cstring>
+
 namespace
 {
 // Weights of the ladder's input after feedback (w0) and its four stage outputs (w1..w4).
@@ -16,17 +18,74 @@ constexpr float kModeWeights[VoiceFilter::numModes][5] = {
     {1, 3, 6, 4, 0}, // "All Pass"
 };
 
-void writeWeights(std::array<float, 5>& weights, int mode)
+// Four lanes in one SSE/NEON register. Each lane's arithmetic is the same IEEE single
+// precision sequence as a scalar loop's, so the results do not depend on the vectorisation.
+typedef float Vec4 __attribute__((vector_size(16)));
+
+Vec4 load(const VoiceFilter::Lanes& lanes)
 {
-    for (size_t i = 0; i < 5; ++i)
-        weights[i] = kModeWeights[static_cast<size_t>(mode)][i];
+    Vec4 v;
+    std::memcpy(&v, lanes.data(), sizeof v);
+    return v;
+}
+
+void store(VoiceFilter::Lanes& lanes, Vec4 v)
+{
+    std::memcpy(lanes.data(), &v, sizeof v);
+}
+
+Vec4 splat(float x)
+{
+    return Vec4{x, x, x, x};
+}
+
+struct LadderState
+{
+    Vec4 s1, s2, s3, s4, previousInput;
+};
+
+struct LadderCoefficients
+{
+    Vec4 g, twoG, k, inputGain, G, a4, s1Weight, s2Weight, s3Weight, denominator;
+    Vec4 w0, w1, w2, w3, w4;
+};
+
+inline Vec4 ladderStep(LadderState& s, Vec4 input, const LadderCoefficients& c)
+{
+    const Vec4 xin = input * c.inputGain;
+    const Vec4 t = (s.previousInput + xin) * splat(0.5f) - (s.s4 + splat(0.05f)) * c.k;
+    s.previousInput = xin;
+    const Vec4 t2 = t * t;
+    const Vec4 saturation = (t2 + splat(50.0f)) / (splat(15.0f) * t2 + splat(50.0f));
+
+    // The fourth stage's output with the feedback loop resolved (no unit delay).
+    const Vec4 y4 =
+        (c.a4 * xin + c.s1Weight * s.s1 + c.s2Weight * s.s2 + c.s3Weight * s.s3 + c.G * s.s4) / c.denominator;
+    const Vec4 u = (xin - c.k * y4) * saturation;
+    const Vec4 y1 = (c.g * u + s.s1) * c.G;
+    const Vec4 y2 = (c.g * y1 + s.s2) * c.G;
+    const Vec4 y3 = (c.g * y2 + s.s3) * c.G;
+
+    s.s1 += c.twoG * (u - y1);
+    s.s2 += c.twoG * (y1 - y2);
+    s.s3 += c.twoG * (y2 - y3);
+    s.s4 += c.twoG * (y3 - y4);
+
+    return c.w0 * u - c.w1 * y1 + c.w2 * y2 - c.w3 * y3 + c.w4 * y4;
+}
+
+LadderCoefficients loadCoefficients(const VoiceFilter::Coefficients& c, const std::array<VoiceFilter::Lanes, 5>& w)
+{
+    return {load(c.g),  load(c.twoG),     load(c.k),        load(c.inputGain), load(c.G),
+            load(c.a4), load(c.s1Weight), load(c.s2Weight), load(c.s3Weight),  load(c.denominator),
+            load(w[0]), load(w[1]),       load(w[2]),       load(w[3]),        load(w[4])};
 }
 } // namespace
 
 VoiceFilter::VoiceFilter()
 {
-    writeWeights(weights[0], 0);
-    writeWeights(weights[1], 0);
+    modes = {-1, -1};
+    setModes(0, 0);
 }
 
 void VoiceFilter::setModes(int mode1, int mode2)
@@ -39,52 +98,74 @@ void VoiceFilter::setModes(int mode1, int mode2)
         if (mode != modes[f])
         {
             modes[f] = mode;
-            writeWeights(weights[f], mode);
+            for (size_t tap = 0; tap < 5; ++tap)
+            {
+                const float w = kModeWeights[static_cast<size_t>(mode)][tap];
+                weights[f][tap] = w;
+                laneWeights[tap][2 * f] = w;
+                laneWeights[tap][2 * f + 1] = w;
+            }
         }
     }
 }
 
+VoiceFilter::Coefficients VoiceFilter::coefficients(float g1, float g2, float k1, float k2)
+{
+    const Vec4 g{g1, g1, g2, g2};
+    const Vec4 k{k1, k1, k2, k2};
+    const Vec4 G = splat(1.0f) / (splat(1.0f) + g);
+    const Vec4 a = g * G;
+    const Vec4 a2 = a * a;
+    const Vec4 a4 = a2 * a2;
+
+    Coefficients c;
+    store(c.g, g);
+    store(c.twoG, splat(2.0f) * g);
+    store(c.k, k);
+    store(c.inputGain, splat(1.0f) + splat(0.36363637f) * k);
+    store(c.G, G);
+    store(c.a4, a4);
+    store(c.s1Weight, a2 * a * G);
+    store(c.s2Weight, a2 * G);
+    store(c.s3Weight, a * G);
+    store(c.denominator, splat(1.0f) + k * a4);
+    return c;
+}
+
 const VoiceFilter::Lanes& VoiceFilter::step(const Lanes& input, float g1, float g2, float k1, float k2)
 {
-    const Lanes g{g1, g1, g2, g2};
-    const Lanes k{k1, k1, k2, k2};
-    const auto& wa = weights[0];
-    const auto& wb = weights[1];
+    return step(input, coefficients(g1, g2, k1, k2));
+}
 
+const VoiceFilter::Lanes& VoiceFilter::step(const Lanes& input, const Coefficients& c)
+{
+    const auto lc = loadCoefficients(c, laneWeights);
+    LadderState s{load(s1), load(s2), load(s3), load(s4), load(previousInput)};
+    store(output, ladderStep(s, load(input), lc));
+    store(s1, s.s1);
+    store(s2, s.s2);
+    store(s3, s.s3);
+    store(s4, s.s4);
+    store(previousInput, s.previousInput);
+    return output;
+}
+
+void VoiceFilter::process(const std::array<Lanes, 4>& inputs, const Coefficients& c, std::array<Lanes, 4>& outputs)
+{
+    const auto lc = loadCoefficients(c, laneWeights);
+    LadderState s{load(s1), load(s2), load(s3), load(s4), load(previousInput)};
+    Vec4 y{};
     for (size_t i = 0; i < 4; ++i)
     {
-        const auto& w = i < 2 ? wa : wb;
-        const float gi = g[i];
-        const float ki = k[i];
-
-        // Input gain compensates the passband loss that resonance causes.
-        const float xin = input[i] * (1.0f + 0.36363637f * ki);
-        const float t = (previousInput[i] + xin) * 0.5f - (s4[i] + 0.05f) * ki;
-        previousInput[i] = xin;
-        const float t2 = t * t;
-        const float saturation = (t2 + 50.0f) / (15.0f * t2 + 50.0f);
-
-        const float G = 1.0f / (1.0f + gi);
-        const float a = gi * G;
-        const float a2 = a * a;
-        const float a4 = a2 * a2;
-        // The fourth stage's output with the feedback loop resolved (no unit delay).
-        const float y4 =
-            (a4 * xin + a2 * a * G * s1[i] + a2 * G * s2[i] + a * G * s3[i] + G * s4[i]) / (1.0f + ki * a4);
-        const float u = (xin - ki * y4) * saturation;
-        const float y1 = (gi * u + s1[i]) * G;
-        const float y2 = (gi * y1 + s2[i]) * G;
-        const float y3 = (gi * y2 + s3[i]) * G;
-
-        const float g2x = 2.0f * gi;
-        s1[i] += g2x * (u - y1);
-        s2[i] += g2x * (y1 - y2);
-        s3[i] += g2x * (y2 - y3);
-        s4[i] += g2x * (y3 - y4);
-
-        output[i] = w[0] * u - w[1] * y1 + w[2] * y2 - w[3] * y3 + w[4] * y4;
+        y = ladderStep(s, load(inputs[i]), lc);
+        store(outputs[i], y);
     }
-    return output;
+    store(output, y);
+    store(s1, s.s1);
+    store(s2, s.s2);
+    store(s3, s.s3);
+    store(s4, s.s4);
+    store(previousInput, s.previousInput);
 }
 
 void VoiceFilter::clear()

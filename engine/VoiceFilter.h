@@ -14,14 +14,35 @@ public:
 
     static constexpr int numModes = 9;
 
+    // What the ladder derives from g and k: it changes once per output sample, so the four
+    // oversampled steps of a sample share one set.
+    struct Coefficients
+    {
+        Lanes g{}, twoG{}, k{};
+        Lanes inputGain{}; // 1 + 0.36363637 k: offsets the passband loss resonance causes
+        Lanes G{};         // 1 / (1 + g)
+        Lanes a4{};        // (g G)^4
+        Lanes s1Weight{};  // a^3 G, a^2 G, a G: the states' shares of the resolved fourth stage
+        Lanes s2Weight{};
+        Lanes s3Weight{};
+        Lanes denominator{}; // 1 + k a^4
+    };
+
     VoiceFilter();
 
     // Rewrites a filter's tap weights when its mode changed (modes outside 0..8 are clamped).
     void setModes(int mode1, int mode2);
 
-    // One oversampled step: lanes 0 and 1 with (g1, k1), lanes 2 and 3 with (g2, k2).
-    // g is the prewarped cutoff coefficient tan(w), k the resonance feedback.
+    // Lanes 0 and 1 with (g1, k1), lanes 2 and 3 with (g2, k2). g is the prewarped cutoff
+    // coefficient tan(w), k the resonance feedback.
+    static Coefficients coefficients(float g1, float g2, float k1, float k2);
+
+    // One oversampled step.
     const Lanes& step(const Lanes& input, float g1, float g2, float k1, float k2);
+    const Lanes& step(const Lanes& input, const Coefficients& c);
+
+    // The four oversampled steps of one output sample: outputs[i] is step i's output.
+    void process(const std::array<Lanes, 4>& inputs, const Coefficients& c, std::array<Lanes, 4>& outputs);
 
     // Zeroes outputs, integrator states and previous inputs (the weights stay).
     void clear();
@@ -32,4 +53,6 @@ public:
     // Tap weights w0..w4 per filter, stored positive; the odd taps are subtracted.
     std::array<std::array<float, 5>, 2> weights{};
     std::array<int, 2> modes{};
+    // The same weights per lane ([tap][lane]), so all four lanes mix with the same instructions.
+    std::array<Lanes, 5> laneWeights{};
 };
