@@ -162,8 +162,8 @@ TEST(FactoryBank, FirstStartLoadsTheDefaultPreset)
 }
 
 // Every factory sound played through the processor, as a single note and as a chord held for
-// 1.3 s, then released: the slowest attack in the bank ("ampAttack" 0.7, time constant 1.4 s)
-// reaches about 60 % of its top by then, which is enough to tell silence and to see the peak
+// 1.3 s, then released: the slowest attack in the bank ("ampAttack" 0.7, time constant about 0.95 s)
+// reaches about 75 % of its top by then, which is enough to tell silence and to see the peak
 // coming; longer takes would cost the Debug run more than they find (the bank-levels tool
 // measures the full swell). Arpeggio and sequence sounds run on the processor's own clock
 // (120 BPM without a host). One case per sound, so a run names each sound that fails and

@@ -11,6 +11,7 @@ namespace
 {
 constexpr double kSampleRate = 44100.0;
 constexpr int kBlockSize = 512;
+constexpr double kSettleSeconds = 0.5;
 } // namespace
 
 Levels play(const juce::File& preset, const Take& take)
@@ -22,6 +23,19 @@ Levels play(const juce::File& preset, const Take& take)
     levels.loaded = processor.loadPresetFile(preset.getFullPathName());
     if (!levels.loaded)
         return levels;
+
+    // Loading glides the cutoffs, the link and the levels from where they were (from 0 in a new
+    // processor) over about 0.1 s; a take started at once would measure that glide, not the
+    // sound. Half a second of silence lets them settle.
+    {
+        juce::AudioBuffer<float> rest(2, kBlockSize);
+        juce::MidiBuffer none;
+        for (int block = 0; block < static_cast<int>(kSettleSeconds * kSampleRate / kBlockSize); ++block)
+        {
+            rest.clear();
+            processor.processBlock(rest, none);
+        }
+    }
 
     const int holdBlocks = static_cast<int>(take.holdSeconds * kSampleRate / kBlockSize);
     const int tailBlocks = static_cast<int>(take.tailSeconds * kSampleRate / kBlockSize);
