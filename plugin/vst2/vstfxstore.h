@@ -7,11 +7,11 @@ struct fxProgram;
 
 struct fxBank
 {
-    int chunkMagic;  // 'CcnK'
-    int byteSize;    // size of the bank after these 8 bytes
-    int fxMagic;     // 'FBCh' for an opaque chunk
+    int chunkMagic; // 'CcnK'
+    int byteSize;   // size of the bank after these 8 bytes
+    int fxMagic;    // 'FBCh' for an opaque chunk
     int version;
-    int fxID;        // the plug-in's unique id
+    int fxID; // the plug-in's unique id
     int fxVersion;
     int numPrograms;
     char future[128];
