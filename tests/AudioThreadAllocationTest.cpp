@@ -1,0 +1,120 @@
+// The whole audio callback, once warmed up, neither allocates nor frees: notes, controllers,
+// the sustain pedal, the arpeggiator and sequencer, and every effect, at two sample rates.
+#include "processor/QuibAudioProcessor.h"
+#include "support/AllocationCounter.h"
+#include "support/CaseName.h"
+#include "support/PresetFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace
+{
+struct AllocationCase
+{
+    const char* what;
+    std::vector<std::pair<const char*, float>> settings; // normalised values
+};
+
+const AllocationCase kCases[] = {
+    {"PlainNotes", {}},
+    {"Arpeggiator", {{"arpOn", 1.0f}, {"arpSeqTempoSync", 1.0f}}},
+    {"Sequencer", {{"seqOn", 1.0f}}},
+    {"EveryEffect",
+     {{"eqOn", 1.0f},
+      {"chorusOne", 1.0f},
+      {"chorusTwo", 1.0f},
+      {"delayOn", 1.0f},
+      {"delaySync", 1.0f},
+      {"reverbOn", 1.0f}}},
+    {"MonoLegatoGlide", {{"numberOfVoices", 0.0f}, {"portamentoMode", 1.0f}}},
+};
+
+void PrintTo(const AllocationCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class AudioThreadAllocation : public testing::TestWithParam<AllocationCase>
+{};
+
+// A phrase of held notes, steals, pedal, wheels and controllers, spread over the blocks.
+void addPhrase(juce::MidiBuffer& midi, int block, int blockSize)
+{
+    const int at = blockSize / 3;
+    switch (block % 16)
+    {
+        case 0:
+            for (int note : {48, 55, 60, 64, 67, 72, 76})
+                midi.addEvent(juce::MidiMessage::noteOn(1, note, 0.8f), at);
+            break;
+        case 2:
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, 64, 127), at); // pedal down
+            midi.addEvent(juce::MidiMessage::pitchWheel(1, 12000), at + 1);
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, 1, 90), at + 2);
+            break;
+        case 4:
+            for (int note : {48, 55, 60})
+                midi.addEvent(juce::MidiMessage::noteOff(1, note), at);
+            for (int note : {36, 43, 79, 84, 88, 91}) // more than the voices: steals
+                midi.addEvent(juce::MidiMessage::noteOn(1, note, 0.6f), at + 5);
+            break;
+        case 6:
+            midi.addEvent(juce::MidiMessage::channelPressureChange(1, 70), at);
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, 2, 40), at);     // breath
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, 64, 0), at + 3); // pedal up
+            break;
+        case 8:
+            midi.addEvent(juce::MidiMessage::allNotesOff(1), at);
+            break;
+        case 10:
+        {
+            const juce::uint8 sysex[] = {0x7e, 0x7f, 0x06, 0x01};
+            midi.addEvent(juce::MidiMessage::createSysExMessage(sysex, sizeof(sysex)), at);
+            midi.addEvent(juce::MidiMessage::noteOn(1, 62, 1.0f), blockSize + 7); // past the end
+            break;
+        }
+        case 12:
+            midi.addEvent(juce::MidiMessage::noteOff(1, 62), at);
+            midi.addEvent(juce::MidiMessage::pitchWheel(1, 8192), at);
+            break;
+        default:
+            break;
+    }
+}
+
+TEST_P(AudioThreadAllocation, TheCallbackNeitherAllocatesNorFrees)
+{
+    for (const double rate : {44100.0, 96000.0})
+    {
+        presetfolders::useFolderWithoutDefaultPreset();
+        QuibAudioProcessor processor;
+        const int blockSize = 256;
+        processor.setRateAndBufferSizeDetails(rate, blockSize);
+        processor.prepareToPlay(rate, blockSize);
+        for (const auto& [id, value] : GetParam().settings)
+            processor.params->getParameter(id)->setValueNotifyingHost(value);
+
+        juce::AudioBuffer<float> buffer(2, blockSize);
+        // Prepared MIDI buffers: the host owns them, so filling them is not the callback's work.
+        const int blocks = static_cast<int>(2.0 * rate) / blockSize;
+        std::vector<juce::MidiBuffer> phrase(static_cast<size_t>(blocks));
+        for (int b = 0; b < blocks; ++b)
+            addPhrase(phrase[static_cast<size_t>(b)], b, blockSize);
+
+        // One pass to let everything that prepares lazily (first block, first tempo) do so.
+        for (auto midi : phrase)
+            processor.processBlock(buffer, midi);
+
+        std::vector<juce::MidiBuffer> copies(phrase);
+        ScopedAllocationCounter allocations;
+        for (auto& midi : copies)
+            processor.processBlock(buffer, midi);
+        EXPECT_EQ(allocations.count(), 0) << rate;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AudioThreadAllocation, testing::ValuesIn(kCases), CaseName());
+} // namespace
