@@ -1,5 +1,6 @@
-// The keys held for the arpeggiator or the sequencer: most recent first, each key at most
-// once. Fixed capacity, so the audio thread never allocates while keys come and go.
+// A list of MIDI keys, each at most once: the keys held for the arpeggiator or the sequencer
+// (most recent first), or the keys the sustain pedal holds (in release order). Fixed capacity, so the audio thread
+// never allocates while keys come and go.
 #pragma once
 
 #include <array>
@@ -22,6 +23,18 @@ public:
             notes[static_cast<size_t>(i)] = notes[static_cast<size_t>(i - 1)];
         notes[0] = note;
         ++count;
+        return true;
+    }
+
+    // Appends the key unless it is already held (or the list is full). Returns whether the
+    // key is held afterwards.
+    bool addToBack(int note)
+    {
+        if (contains(note))
+            return true;
+        if (count >= capacity)
+            return false;
+        notes[static_cast<size_t>(count++)] = note;
         return true;
     }
 

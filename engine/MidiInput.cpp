@@ -98,7 +98,7 @@ void MidiInput::handleNoteOff(int note)
     if (engine.sustainPedal)
     {
         // One entry per key is enough: the pedal's release ends every voice of the note.
-        engine.sustainedNotes.addIfAbsent(note);
+        engine.sustainedNotes.addToBack(note);
     }
     else if (engine.arpSeqActive)
         engine.arpSeqController->removeHeldNote(note);
@@ -114,7 +114,7 @@ void MidiInput::handleNoteOn(int channel, int note, int velocity)
     // A key pressed again while the pedal still holds it is held by the player now: the
     // pedal's release must not end it.
     if (engine.sustainPedal)
-        engine.sustainedNotes.removeAll(note);
+        engine.sustainedNotes.remove(note);
 
     if (!engine.arpSeqActive)
     {

@@ -5,6 +5,7 @@
 #include "engine/ArpSeqController.h"
 #include "engine/DspHelpers.h"
 #include "engine/FreeEnvelope.h"
+#include "engine/HeldNoteList.h"
 #include "engine/ParamListener.h"
 #include "engine/VoiceManager.h"
 
@@ -14,48 +15,6 @@
 #include <memory>
 
 class QuibMidiProcessor;
-
-// Notes whose note-off arrived while the sustain pedal was down. Fixed capacity; audio
-// thread only.
-class SustainedNotes
-{
-public:
-    static constexpr int capacity = 152;
-
-    bool add(int note)
-    {
-        if (count >= capacity)
-            return false;
-        notes[static_cast<size_t>(count++)] = note;
-        return true;
-    }
-    // Keeps one entry per note, so the list cannot fill up.
-    bool addIfAbsent(int note)
-    {
-        for (const int held : *this)
-            if (held == note)
-                return true;
-        return add(note);
-    }
-    void removeAll(int note)
-    {
-        int kept = 0;
-        for (int n = 0; n < count; ++n)
-            if (notes[static_cast<size_t>(n)] != note)
-                notes[static_cast<size_t>(kept++)] = notes[static_cast<size_t>(n)];
-        count = kept;
-    }
-    void clear() { count = 0; }
-    int size() const { return count; }
-    bool isEmpty() const { return count == 0; }
-    int operator[](int index) const { return notes[static_cast<size_t>(index)]; }
-    const int* begin() const { return notes.data(); }
-    const int* end() const { return notes.data() + count; }
-
-private:
-    std::array<int, capacity> notes{};
-    int count = 0;
-};
 
 class SynthEngine : public juce::AudioProcessorValueTreeState::Listener
 {
@@ -90,7 +49,7 @@ public:
     std::unique_ptr<ArpSeqController> arpSeqController;
     bool arpSeqActive = false;
     bool sustainPedal = false;
-    SustainedNotes sustainedNotes;
+    HeldNoteList sustainedNotes; // note-offs that arrived while the pedal was down
     juce::AudioProcessorValueTreeState& params;
     std::unique_ptr<VoiceManager> voiceManager;
     // Where the MIDI input and the sustain pedal send notes: the voice manager (a recorder
