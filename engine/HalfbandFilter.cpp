@@ -1,7 +1,7 @@
 #include "engine/HalfbandFilter.h"
+#include "engine/Vec4.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -61,21 +61,9 @@ std::array<double, 4> designHalfband(int n)
 
 namespace
 {
-// Four lanes in one register; each lane's arithmetic is the scalar sequence, so the results
-// do not depend on the vectorisation.
-typedef float Vec4 __attribute__((vector_size(16)));
-
-Vec4 load(const HalfbandFilter::Lanes& lanes)
-{
-    Vec4 v;
-    std::memcpy(&v, lanes.data(), sizeof v);
-    return v;
-}
-
-void store(HalfbandFilter::Lanes& lanes, Vec4 v)
-{
-    std::memcpy(lanes.data(), &v, sizeof v);
-}
+using dsp::load;
+using dsp::store;
+using dsp::Vec4;
 
 template <size_t N> Vec4 run(HalfbandFilter::Stage<N>& stage, Vec4 v)
 {

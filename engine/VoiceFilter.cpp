@@ -1,6 +1,5 @@
 #include "engine/VoiceFilter.h"
-
-#include <cstring>
+#include "engine/Vec4.h"
 
 namespace
 {
@@ -18,26 +17,10 @@ constexpr float kModeWeights[VoiceFilter::numModes][5] = {
     {1, 3, 6, 4, 0}, // "All Pass"
 };
 
-// Four lanes in one SSE/NEON register. Each lane's arithmetic is the same IEEE single
-// precision sequence as a scalar loop's, so the results do not depend on the vectorisation.
-typedef float Vec4 __attribute__((vector_size(16)));
-
-Vec4 load(const VoiceFilter::Lanes& lanes)
-{
-    Vec4 v;
-    std::memcpy(&v, lanes.data(), sizeof v);
-    return v;
-}
-
-void store(VoiceFilter::Lanes& lanes, Vec4 v)
-{
-    std::memcpy(lanes.data(), &v, sizeof v);
-}
-
-Vec4 splat(float x)
-{
-    return Vec4{x, x, x, x};
-}
+using dsp::load;
+using dsp::splat;
+using dsp::store;
+using dsp::Vec4;
 
 struct LadderState
 {
