@@ -111,19 +111,7 @@ float OscillatorBank::renderCore(OscillatorCore& core, float increment, float wi
 {
     if (syncOffset >= 0.0f)
         return core.renderSynced(waveform, increment, width, syncOffset);
-    switch (waveform)
-    {
-        case saw:
-            return core.renderSaw(increment);
-        case pulse:
-            return core.renderPulse(increment, width);
-        case triangle:
-            return core.renderTriangle(increment);
-        case sine:
-            return core.renderSine(increment, width);
-        default:
-            return 0.0f;
-    }
+    return core.render(waveform, increment, width);
 }
 
 void OscillatorBank::render(float increment, float width, float detuneAmount, float& left, float& right)

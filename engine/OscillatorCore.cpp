@@ -266,6 +266,23 @@ float OscillatorCore::renderSine(float increment, float newWidth)
     return sine(increment, noSync);
 }
 
+float OscillatorCore::render(int waveform, float increment, float width)
+{
+    switch (waveform)
+    {
+        case 1:
+            return renderSaw(increment);
+        case 2:
+            return renderPulse(increment, width);
+        case 3:
+            return renderTriangle(increment);
+        case 4:
+            return renderSine(increment, width);
+        default:
+            return 0.0f;
+    }
+}
+
 float OscillatorCore::renderSynced(int waveform, float increment, float newWidth, float syncOffset)
 {
     const float g = clampOffset(syncOffset);

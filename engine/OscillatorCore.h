@@ -22,6 +22,9 @@ public:
     float renderPulse(float increment, float width);
     float renderTriangle(float increment);
     float renderSine(float increment, float width); // stores width but does not use it
+    // One of the four by waveform number (1 saw, 2 pulse, 3 triangle, 4 sine; anything else
+    // is silence and leaves the core as it is).
+    float render(int waveform, float increment, float width);
 
     // The same with a hard-sync event syncOffset samples (0 <= offset < 1) before the end of
     // this sample; waveform as OscillatorBank numbers it (1 saw, 2 pulse, 3 triangle, 4 sine).

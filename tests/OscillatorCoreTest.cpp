@@ -22,28 +22,13 @@ enum Waveform
     sine = 4
 };
 
-float renderOne(OscillatorCore& core, int waveform, float increment, float width = 0.5f)
-{
-    switch (waveform)
-    {
-        case saw:
-            return core.renderSaw(increment);
-        case pulse:
-            return core.renderPulse(increment, width);
-        case triangle:
-            return core.renderTriangle(increment);
-        default:
-            return core.renderSine(increment, width);
-    }
-}
-
 measure::Signal renderWave(int waveform, double frequency, double sampleRate, size_t n, float width = 0.5f)
 {
     OscillatorCore core(sharedTables());
     const auto increment = static_cast<float>(frequency / sampleRate);
     for (int i = 0; i < 64; ++i)
-        renderOne(core, waveform, increment, width);
-    return measure::render(n, [&] { return renderOne(core, waveform, increment, width); });
+        core.render(waveform, increment, width);
+    return measure::render(n, [&] { return core.render(waveform, increment, width); });
 }
 
 TEST(BlepTables, StepRisesFromZeroToOneAndTheCorrectionsAreSymmetric)
@@ -138,8 +123,8 @@ TEST(OscillatorCore, FirstSevenSamplesComeFromTheEmptyDelayLine)
         core.startPhase = 0.3f;
         core.reset();
         for (int i = 0; i < 7; ++i)
-            EXPECT_EQ(renderOne(core, waveform, 0.001f), 0.0f) << waveform << " sample " << i;
-        EXPECT_NE(renderOne(core, waveform, 0.001f), 0.0f) << waveform;
+            EXPECT_EQ(core.render(waveform, 0.001f, 0.5f), 0.0f) << waveform << " sample " << i;
+        EXPECT_NE(core.render(waveform, 0.001f, 0.5f), 0.0f) << waveform;
     }
 }
 
@@ -150,7 +135,7 @@ TEST(OscillatorCore, StartPhaseOfOneWrapsOnTheFirstSample)
         OscillatorCore core(sharedTables());
         core.startPhase = 1.0f;
         core.reset();
-        renderOne(core, waveform, 0.01f);
+        core.render(waveform, 0.01f, 0.5f);
         EXPECT_TRUE(core.wrapped) << waveform;
         EXPECT_GE(core.phase, 0.0f);
         EXPECT_LT(core.phase, 1.0f);
@@ -174,7 +159,7 @@ TEST(OscillatorCore, ExtremeInputsStayFiniteAndBounded)
                     core.reset();
                     for (int i = 0; i < 200; ++i)
                     {
-                        const float out = renderOne(core, waveform, increment, width);
+                        const float out = core.render(waveform, increment, width);
                         ASSERT_TRUE(std::isfinite(out) && std::fabs(out) < 4.0f)
                             << waveform << " inc " << increment << " width " << width << " start " << start;
                         ASSERT_TRUE(core.phase >= 0.0f && core.phase < 1.0f) << waveform << " inc " << increment;
