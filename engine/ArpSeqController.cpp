@@ -47,8 +47,7 @@ ArpSeqController::ArpSeqController(VoiceControl& voices, juce::AudioProcessorVal
 ArpSeqController::~ArpSeqController()
 {
     switchFollower.reset();
-    for (auto* id : kListenedIds)
-        params.removeParameterListener(id, this);
+    ParameterAccess::stopListening(params, *this, kListenedIds);
 }
 
 float ArpSeqController::current(const char* parameterId) const

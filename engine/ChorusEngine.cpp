@@ -24,14 +24,13 @@ ChorusEngine::ChorusEngine(juce::AudioProcessorValueTreeState& s) : state(s)
 {
     reserve(dsp::defaultReservedSampleRate);
     prepare(44100.0f);
-    ParameterAccess::listenAndApply(state, *this, {"chorusOne", "chorusTwo", "chorusDryWet"});
+    ParameterAccess::listenAndApply(state, *this, kIds);
 }
 
 ChorusEngine::~ChorusEngine()
 {
     // A parameter change must never reach a destroyed engine.
-    for (auto* id : kIds)
-        state.removeParameterListener(id, this);
+    ParameterAccess::stopListening(state, *this, kIds);
 }
 
 void ChorusEngine::parameterChanged(const juce::String& id, float x)
@@ -46,8 +45,7 @@ void ChorusEngine::parameterChanged(const juce::String& id, float x)
 
 void ChorusEngine::refreshParameters()
 {
-    for (auto* id : kIds)
-        parameterChanged(id, ParameterAccess::plainValue(state, id));
+    ParameterAccess::applyCurrent(state, *this, kIds);
 }
 
 void ChorusEngine::reserve(float maxSampleRate)

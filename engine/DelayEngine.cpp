@@ -26,15 +26,12 @@ DelayEngine::DelayEngine(juce::AudioProcessorValueTreeState& s) : state(s)
 {
     reserve(dsp::defaultReservedSampleRate);
     prepare(44100.0f);
-    for (auto* id : kIds)
-        state.addParameterListener(id, this);
-    refreshParameters();
+    ParameterAccess::listenAndApply(state, *this, kIds);
 }
 
 DelayEngine::~DelayEngine()
 {
-    for (auto* id : kIds)
-        state.removeParameterListener(id, this);
+    ParameterAccess::stopListening(state, *this, kIds);
 }
 
 void DelayEngine::parameterChanged(const juce::String& id, float x)
@@ -64,8 +61,7 @@ void DelayEngine::parameterChanged(const juce::String& id, float x)
 
 void DelayEngine::refreshParameters()
 {
-    for (auto* id : kIds)
-        parameterChanged(id, ParameterAccess::plainValue(state, id));
+    ParameterAccess::applyCurrent(state, *this, kIds);
 }
 
 void DelayEngine::reserve(float maxSampleRate)

@@ -11,13 +11,12 @@ constexpr const char* kIds[] = {"eqOn", "eqAmount", "eqFreq", "eqQ"};
 EqEngine::EqEngine(juce::AudioProcessorValueTreeState& s) : state(s)
 {
     prepare(44100.0f);
-    ParameterAccess::listenAndApply(state, *this, {"eqOn", "eqAmount", "eqFreq", "eqQ"});
+    ParameterAccess::listenAndApply(state, *this, kIds);
 }
 
 EqEngine::~EqEngine()
 {
-    for (auto* id : kIds)
-        state.removeParameterListener(id, this);
+    ParameterAccess::stopListening(state, *this, kIds);
 }
 
 void EqEngine::parameterChanged(const juce::String& id, float x)
@@ -34,8 +33,7 @@ void EqEngine::parameterChanged(const juce::String& id, float x)
 
 void EqEngine::refreshParameters()
 {
-    for (auto* id : kIds)
-        parameterChanged(id, ParameterAccess::plainValue(state, id));
+    ParameterAccess::applyCurrent(state, *this, kIds);
 }
 
 void EqEngine::prepare(float sampleRate)

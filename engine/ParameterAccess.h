@@ -34,16 +34,34 @@ inline juce::StringArray allParameterIds(const juce::AudioProcessorValueTreeStat
     return ids;
 }
 
-// Registers a listener for each ID and applies each ID's current plain value to it.
-inline void listenAndApply(juce::AudioProcessorValueTreeState& state,
-                           juce::AudioProcessorValueTreeState::Listener& listener,
-                           std::initializer_list<const char*> ids)
+// Hands each ID's current plain value to the listener, in the order of ids.
+template <typename Ids>
+void applyCurrent(const juce::AudioProcessorValueTreeState& state,
+                  juce::AudioProcessorValueTreeState::Listener& listener, const Ids& ids)
 {
-    for (auto* id : ids)
+    for (const char* id : ids)
+        listener.parameterChanged(id, plainValue(state, id));
+}
+
+// Registers a listener for each ID and applies each ID's current plain value to it.
+template <typename Ids>
+void listenAndApply(juce::AudioProcessorValueTreeState& state, juce::AudioProcessorValueTreeState::Listener& listener,
+                    const Ids& ids)
+{
+    for (const char* id : ids)
     {
         state.addParameterListener(id, &listener);
         listener.parameterChanged(id, plainValue(state, id));
     }
+}
+
+// Unregisters the listener from each ID (its destructor's counterpart of listenAndApply).
+template <typename Ids>
+void stopListening(juce::AudioProcessorValueTreeState& state, juce::AudioProcessorValueTreeState::Listener& listener,
+                   const Ids& ids)
+{
+    for (const char* id : ids)
+        state.removeParameterListener(id, &listener);
 }
 
 } // namespace ParameterAccess

@@ -15,15 +15,12 @@ ReverbEngine::ReverbEngine(juce::AudioProcessorValueTreeState& s) : state(s)
 {
     reserve(dsp::defaultReservedSampleRate);
     prepare(44100.0f);
-    for (auto* id : kIds)
-        state.addParameterListener(id, this);
-    refreshParameters();
+    ParameterAccess::listenAndApply(state, *this, kIds);
 }
 
 ReverbEngine::~ReverbEngine()
 {
-    for (auto* id : kIds)
-        state.removeParameterListener(id, this);
+    ParameterAccess::stopListening(state, *this, kIds);
 }
 
 void ReverbEngine::parameterChanged(const juce::String& id, float x)
@@ -47,8 +44,7 @@ void ReverbEngine::parameterChanged(const juce::String& id, float x)
 
 void ReverbEngine::refreshParameters()
 {
-    for (auto* id : kIds)
-        parameterChanged(id, ParameterAccess::plainValue(state, id));
+    ParameterAccess::applyCurrent(state, *this, kIds);
 }
 
 void ReverbEngine::reserve(float maxSampleRate)

@@ -27,17 +27,12 @@ SynthEngine::SynthEngine(juce::AudioProcessorValueTreeState& state, QuibMidiProc
 
     setSampleRate(44100.0f);
 
-    for (auto* id : kEngineIds)
-    {
-        params.addParameterListener(id, this);
-        parameterChanged(id, ParameterAccess::plainValue(params, id));
-    }
+    ParameterAccess::listenAndApply(params, *this, kEngineIds);
 }
 
 SynthEngine::~SynthEngine()
 {
-    for (auto* id : kEngineIds)
-        params.removeParameterListener(id, this);
+    ParameterAccess::stopListening(params, *this, kEngineIds);
     voiceManager.reset();
     arpSeqController.reset();
     freeEnvelope.reset();
