@@ -1,10 +1,10 @@
 // The cost of one stereo sample through each effect, switched on, and through the idle
 // chain (every effect off).
 #include "../tests/support/ParameterFixture.h"
-#include "engine/ChorusEngine.h"
-#include "engine/DelayEngine.h"
-#include "engine/EqEngine.h"
-#include "engine/ReverbEngine.h"
+#include "engine/effects/ChorusEngine.h"
+#include "engine/effects/DelayEngine.h"
+#include "engine/effects/EqEngine.h"
+#include "engine/effects/ReverbEngine.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // The cost of one output sample of the voices: one voice, and all twelve.
 #include "../tests/support/ParameterFixture.h"
-#include "engine/QuibMidiProcessor.h"
+#include "engine/midi/QuibMidiProcessor.h"
 #include "engine/SynthEngine.h"
-#include "engine/VoiceManager.h"
+#include "engine/voice/VoiceManager.h"
 
 #include <benchmark/benchmark.h>
 

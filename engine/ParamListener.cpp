@@ -1,6 +1,6 @@
 #include "engine/ParamListener.h"
 
-#include "engine/MtsClient.h"
+#include "engine/tuning/MtsClient.h"
 #include "engine/ParameterAccess.h"
 #include "engine/SyncedRates.h"
 

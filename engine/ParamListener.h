@@ -7,8 +7,8 @@
 
 #include "engine/DspHelpers.h"
 #include "engine/LockedString.h"
-#include "engine/MidiLearnMap.h"
-#include "engine/TuningTable.h"
+#include "engine/midi/MidiLearnMap.h"
+#include "engine/tuning/TuningTable.h"
 
 #include <array>
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -2,12 +2,12 @@
 // arpeggiator/sequencer, and the engine's part of the per-sample step.
 #pragma once
 
-#include "engine/ArpSeqController.h"
+#include "engine/sequencing/ArpSeqController.h"
 #include "engine/DspHelpers.h"
-#include "engine/FreeEnvelope.h"
-#include "engine/HeldNoteList.h"
+#include "engine/modulation/FreeEnvelope.h"
+#include "engine/sequencing/HeldNoteList.h"
 #include "engine/ParamListener.h"
-#include "engine/VoiceManager.h"
+#include "engine/voice/VoiceManager.h"
 
 #include <array>
 #include <atomic>

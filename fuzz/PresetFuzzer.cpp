@@ -1,9 +1,9 @@
 // libFuzzer target: arbitrary bytes as a host-state block and as a preset document. The
 // processor must neither crash nor leave a parameter outside 0..1 or not finite, and the
 // engine's sections must stay within what the audio thread can run.
-#include "engine/FreeEnvelope.h"
-#include "engine/ModMatrix.h"
-#include "engine/StepSequencer.h"
+#include "engine/modulation/FreeEnvelope.h"
+#include "engine/modulation/ModMatrix.h"
+#include "engine/sequencing/StepSequencer.h"
 #include "engine/SynthEngine.h"
 #include "processor/PresetText.h"
 #include "processor/QuibAudioProcessor.h"

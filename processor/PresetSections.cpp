@@ -1,8 +1,8 @@
 #include "processor/PresetSections.h"
 
-#include "engine/FreeEnvelope.h"
-#include "engine/ModMatrix.h"
-#include "engine/StepSequencer.h"
+#include "engine/modulation/FreeEnvelope.h"
+#include "engine/modulation/ModMatrix.h"
+#include "engine/sequencing/StepSequencer.h"
 #include "engine/SynthEngine.h"
 #include "processor/PresetLocks.h"
 

@@ -1,7 +1,7 @@
 // The effects in the processor's output path: a note with an effect switched on comes out
 // changed, and legacy mode puts the reverb before the delay.
 #include "engine/SynthEngine.h"
-#include "engine/VoiceManager.h"
+#include "engine/voice/VoiceManager.h"
 #include "processor/QuibAudioProcessor.h"
 #include "support/CaseName.h"
 #include "support/Measure.h"

@@ -1,6 +1,6 @@
 // The free envelope: default shape, segment rule and curve, step mode, phase timing,
 // per-voice phases, host following, and the hand-over of point lists to the audio thread.
-#include "engine/FreeEnvelope.h"
+#include "engine/modulation/FreeEnvelope.h"
 
 #include <atomic>
 #include <cmath>

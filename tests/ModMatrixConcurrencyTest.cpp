@@ -1,7 +1,7 @@
 // The editor and the preset reader change the matrix while the audio thread evaluates it.
 // Every evaluation must see one whole published list: never a list in the middle of an
 // insertion, removal or replacement. (Run under ThreadSanitizer too: BRENOR_SANITIZE=thread.)
-#include "engine/ModMatrix.h"
+#include "engine/modulation/ModMatrix.h"
 #include "engine/ParamListener.h"
 #include "support/ParameterFixture.h"
 

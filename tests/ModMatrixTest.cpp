@@ -1,6 +1,6 @@
 // The modulation matrix: what a voice reads from its target row for given connections and
 // source values, and what each editing operation does to the list and the rows.
-#include "engine/ModMatrix.h"
+#include "engine/modulation/ModMatrix.h"
 #include "engine/ParamListener.h"
 #include "support/ParameterFixture.h"
 

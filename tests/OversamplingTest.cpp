@@ -1,6 +1,6 @@
 // The 4x halfband oversampler of the voice filters: its design, its flatness through the
 // up/down chain and its image rejection.
-#include "engine/HalfbandFilter.h"
+#include "engine/filters/HalfbandFilter.h"
 #include "support/Measure.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // The hand-over of parameter changes from the audio thread to the message thread's timer:
 // order, overflow, offline rendering, and that the producer never allocates.
-#include "engine/QuibMidiProcessor.h"
+#include "engine/midi/QuibMidiProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/ParameterFixture.h"
 

@@ -1,8 +1,8 @@
 // The preset document the writer produces: root attributes, number forms, the six children,
 // and an exact round trip through the reader.
-#include "engine/FreeEnvelope.h"
-#include "engine/ModMatrix.h"
-#include "engine/StepSequencer.h"
+#include "engine/modulation/FreeEnvelope.h"
+#include "engine/modulation/ModMatrix.h"
+#include "engine/sequencing/StepSequencer.h"
 #include "processor/PresetLocks.h"
 #include "support/PresetTestProcessor.h"
 

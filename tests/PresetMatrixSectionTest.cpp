@@ -1,5 +1,5 @@
 // The modulation connections in a preset document, read into and written from a matrix.
-#include "engine/ModMatrix.h"
+#include "engine/modulation/ModMatrix.h"
 #include "engine/ParamListener.h"
 #include "processor/PresetSections.h"
 #include "support/ParameterFixture.h"

@@ -1,6 +1,6 @@
 // Reading a preset document: reset, lock groups, version conversions, legacy mode, and the
 // checks on values that come from outside.
-#include "engine/ModMatrix.h"
+#include "engine/modulation/ModMatrix.h"
 #include "processor/PresetLocks.h"
 #include "support/PresetTestProcessor.h"
 

@@ -1,6 +1,6 @@
 // The sixteen sequencer steps in a preset document: values limited to what the step editor
 // and the voices handle, steps without a child kept, extra children ignored.
-#include "engine/StepSequencer.h"
+#include "engine/sequencing/StepSequencer.h"
 #include "processor/PresetSections.h"
 #include "support/RecordingVoices.h"
 

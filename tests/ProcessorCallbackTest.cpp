@@ -1,8 +1,8 @@
 // The processor's audio callback against what hosts actually send: missing or partial
 // transport information, tempo and rate changes, values that are not numbers, odd time
 // signatures, pre-roll, zero-sample blocks, and several instances side by side.
-#include "engine/ArpSeqController.h"
-#include "engine/FreeEnvelope.h"
+#include "engine/sequencing/ArpSeqController.h"
+#include "engine/modulation/FreeEnvelope.h"
 #include "engine/ParamListener.h"
 #include "engine/SynthEngine.h"
 #include "processor/QuibAudioProcessor.h"

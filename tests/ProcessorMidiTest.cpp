@@ -1,6 +1,6 @@
 // MIDI through the whole processor: MIDI learn from a touched control to a moving
 // parameter, in real time and offline, and events stamped at or past a block's end.
-#include "engine/QuibMidiProcessor.h"
+#include "engine/midi/QuibMidiProcessor.h"
 #include "engine/SynthEngine.h"
 #include "processor/QuibAudioProcessor.h"
 #include "support/RecordingVoices.h"

@@ -1,6 +1,6 @@
 // The engine's per-sample output before the effects: exact silence without voices, and a
 // sum that never leaves -4..4 however loud the voices get.
-#include "engine/QuibMidiProcessor.h"
+#include "engine/midi/QuibMidiProcessor.h"
 #include "engine/SynthEngine.h"
 #include "support/ParameterFixture.h"
 

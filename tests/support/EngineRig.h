@@ -4,9 +4,9 @@
 
 #include "Measure.h"
 #include "ParameterFixture.h"
-#include "engine/QuibMidiProcessor.h"
+#include "engine/midi/QuibMidiProcessor.h"
 #include "engine/SynthEngine.h"
-#include "engine/Voice.h"
+#include "engine/voice/Voice.h"
 
 struct EngineRig
 {

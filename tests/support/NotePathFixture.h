@@ -4,9 +4,9 @@
 
 #include "ParameterFixture.h"
 #include "RecordingVoices.h"
-#include "engine/MidiInput.h"
-#include "engine/QuibMidiProcessor.h"
-#include "engine/QuibMpeProcessor.h"
+#include "engine/midi/MidiInput.h"
+#include "engine/midi/QuibMidiProcessor.h"
+#include "engine/midi/QuibMpeProcessor.h"
 #include "engine/SynthEngine.h"
 
 #include <array>
