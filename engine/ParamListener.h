@@ -7,12 +7,14 @@
 
 #include "engine/DspHelpers.h"
 #include "engine/LockedString.h"
+#include "engine/ParameterId.h"
 #include "engine/midi/MidiLearnMap.h"
 #include "engine/tuning/TuningTable.h"
 
 #include <array>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
+#include <vector>
 
 class MtsClient;
 
@@ -34,6 +36,10 @@ public:
 
     // Applies the current values of the two LFO rates again (after a tempo change).
     void reapplyLfoRates();
+
+    // The mapping of one parameter's plain value into its fields; parameters that other
+    // engine objects map are ignored.
+    void apply(ParamId id, float plainValue);
 
     // One step of the eleven smoothers, in their fixed order (once per sample).
     void stepSmoothers();
@@ -138,7 +144,9 @@ public:
     static float envelopeRate(float v, float sampleRate);
 
 private:
-    const juce::StringArray parameterIds; // every parameter ID, in host order
+    void applyCurrent(ParamId id);
+
+    std::vector<ParamId> hostOrder; // every parameter, in host order
     bool registered = false;
 
     JUCE_DECLARE_NON_COPYABLE(ParamListener)

@@ -36,7 +36,7 @@ juce::String cutoff(float v, bool legacyMode)
     return twoDecimals(f) + " Hz";
 }
 
-juce::String lfoRate(float v, const Params& params, const char* syncId)
+juce::String lfoRate(float v, const Params& params, ParamId syncId)
 {
     if (params.getParameterValue(syncId) > 0.5f)
     {
@@ -49,7 +49,7 @@ juce::String lfoRate(float v, const Params& params, const char* syncId)
 // The delay the engine makes: a fraction of its four-second buffer.
 juce::String delayTime(float v, const Params& params)
 {
-    if (params.getParameterValue("delaySync") > 0.5f)
+    if (params.getParameterValue(ParamId::delaySync) > 0.5f)
     {
         float value = v;
         return SyncedRates::getSyncedDelayTime(value);
@@ -61,7 +61,7 @@ juce::String delayTime(float v, const Params& params)
 // The step rate the arpeggiator and sequencer play, read the way the engine reads it.
 juce::String arpSeqTempo(float v, const Params& params)
 {
-    if (params.getParameterValue("arpSeqTempoSync") > 0.5f)
+    if (params.getParameterValue(ParamId::arpSeqTempoSync) > 0.5f)
         return SyncedRates::arpSyncLabel(v);
     return twoDecimals(SyncedRates::arpFreeRate(v)) + " Hz";
 }
@@ -108,9 +108,9 @@ juce::String text(Kind kind, float v, const Params& params)
         case Kind::cutoff:
             return cutoff(v, params.legacyMode.load());
         case Kind::lfo1Rate:
-            return lfoRate(v, params, "lfo1Sync");
+            return lfoRate(v, params, ParamId::lfo1Sync);
         case Kind::lfo2Rate:
-            return lfoRate(v, params, "lfo2Sync");
+            return lfoRate(v, params, ParamId::lfo2Sync);
         case Kind::lfoDelay:
             return twoDecimals(v + v) + " s";
         case Kind::highPass:

@@ -1,5 +1,8 @@
 #include "processor/PresetLocks.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 enum class Group
@@ -12,55 +15,56 @@ enum class Group
 
 struct LockRow
 {
-    const char* id;
+    ParamId id;
     Group group;
 };
 
 // "arpSeqTempoSyncSpecial" and "freeEnvelopeTimeSpecial" belong to no group on purpose.
 constexpr LockRow kLockRows[] = {
-    {"delaySync", Group::fx},
-    {"delayOn", Group::fx},
-    {"delayTime", Group::fx},
-    {"delayDryWet", Group::fx},
-    {"delayLowCut", Group::fx},
-    {"delayHighCut", Group::fx},
-    {"delayFeedback", Group::fx},
-    {"delayTwiceLeft", Group::fx},
-    {"delayTwiceRight", Group::fx},
-    {"reverbDelay", Group::fx},
-    {"reverbOn", Group::fx},
-    {"reverbSize", Group::fx},
-    {"reverbLow", Group::fx},
-    {"reverbHigh", Group::fx},
-    {"reverbDryWet", Group::fx},
-    {"chorusDryWet", Group::fx},
-    {"chorusOne", Group::fx},
-    {"chorusTwo", Group::fx},
-    {"highPass", Group::fx},
-    {"eqOn", Group::fx},
-    {"eqAmount", Group::fx},
-    {"eqFreq", Group::fx},
-    {"eqQ", Group::fx},
-    {"arpOn", Group::arpSeq},
-    {"seqOn", Group::arpSeq},
-    {"arpSeqTempo", Group::arpSeq},
-    {"arpSeqTempoSync", Group::arpSeq},
-    {"arpSeqSyncMode", Group::arpSeq},
-    {"arpSeqShuffle", Group::arpSeq},
-    {"arpMode", Group::arpSeq},
-    {"arpRange", Group::arpSeq},
-    {"seqSteps", Group::arpSeq},
-    {"freeEnvelopeSmooth", Group::freeEnvelope},
-    {"freeEnvelopeTime", Group::freeEnvelope},
-    {"freeEnvelopeOneShot", Group::freeEnvelope},
-    {"freeEnvelopeStepMode", Group::freeEnvelope},
-    {"freeEnvelopeFixTempo", Group::freeEnvelope},
-    {"freeEnvelopeUnipolar", Group::freeEnvelope},
-    {"freeEnvelopeTrigger", Group::freeEnvelope},
-    {"mtsEnabled", Group::tuning},
+    {ParamId::delaySync, Group::fx},
+    {ParamId::delayOn, Group::fx},
+    {ParamId::delayTime, Group::fx},
+    {ParamId::delayDryWet, Group::fx},
+    {ParamId::delayLowCut, Group::fx},
+    {ParamId::delayHighCut, Group::fx},
+    {ParamId::delayFeedback, Group::fx},
+    {ParamId::delayTwiceLeft, Group::fx},
+    {ParamId::delayTwiceRight, Group::fx},
+    {ParamId::reverbDelay, Group::fx},
+    {ParamId::reverbOn, Group::fx},
+    {ParamId::reverbSize, Group::fx},
+    {ParamId::reverbLow, Group::fx},
+    {ParamId::reverbHigh, Group::fx},
+    {ParamId::reverbDryWet, Group::fx},
+    {ParamId::chorusDryWet, Group::fx},
+    {ParamId::chorusOne, Group::fx},
+    {ParamId::chorusTwo, Group::fx},
+    {ParamId::highPass, Group::fx},
+    {ParamId::eqOn, Group::fx},
+    {ParamId::eqAmount, Group::fx},
+    {ParamId::eqFreq, Group::fx},
+    {ParamId::eqQ, Group::fx},
+    {ParamId::arpOn, Group::arpSeq},
+    {ParamId::seqOn, Group::arpSeq},
+    {ParamId::arpSeqTempo, Group::arpSeq},
+    {ParamId::arpSeqTempoSync, Group::arpSeq},
+    {ParamId::arpSeqSyncMode, Group::arpSeq},
+    {ParamId::arpSeqShuffle, Group::arpSeq},
+    {ParamId::arpMode, Group::arpSeq},
+    {ParamId::arpRange, Group::arpSeq},
+    {ParamId::seqSteps, Group::arpSeq},
+    {ParamId::freeEnvelopeSmooth, Group::freeEnvelope},
+    {ParamId::freeEnvelopeTime, Group::freeEnvelope},
+    {ParamId::freeEnvelopeOneShot, Group::freeEnvelope},
+    {ParamId::freeEnvelopeStepMode, Group::freeEnvelope},
+    {ParamId::freeEnvelopeFixTempo, Group::freeEnvelope},
+    {ParamId::freeEnvelopeUnipolar, Group::freeEnvelope},
+    {ParamId::freeEnvelopeTrigger, Group::freeEnvelope},
+    {ParamId::mtsEnabled, Group::tuning},
 };
 
-constexpr const char* kSessionOnlyIds[] = {"presetup", "presetdown", "midilearn", "midiclear", "midilock"};
+constexpr ParamId kSessionOnlyIds[] = {ParamId::presetup, ParamId::presetdown, ParamId::midilearn, ParamId::midiclear,
+                                       ParamId::midilock};
 
 bool isOn(Group group, const PresetLockFlags& flags)
 {
@@ -79,18 +83,27 @@ bool isOn(Group group, const PresetLockFlags& flags)
 }
 } // namespace
 
-bool isParameterLocked(const juce::String& parameterId, const PresetLockFlags& flags)
+bool isParameterLocked(ParamId id, const PresetLockFlags& flags)
 {
     for (const auto& row : kLockRows)
-        if (parameterId == row.id)
+        if (id == row.id)
             return isOn(row.group, flags);
     return false;
 }
 
+bool isParameterLocked(const juce::String& parameterId, const PresetLockFlags& flags)
+{
+    const auto id = ParameterIds::find(parameterId);
+    return id && isParameterLocked(*id, flags);
+}
+
+bool isSessionOnlyParameter(ParamId id)
+{
+    return std::find(std::begin(kSessionOnlyIds), std::end(kSessionOnlyIds), id) != std::end(kSessionOnlyIds);
+}
+
 bool isSessionOnlyParameter(const juce::String& parameterId)
 {
-    for (auto* id : kSessionOnlyIds)
-        if (parameterId == id)
-            return true;
-    return false;
+    const auto id = ParameterIds::find(parameterId);
+    return id && isSessionOnlyParameter(*id);
 }

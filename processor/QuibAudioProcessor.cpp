@@ -1,14 +1,14 @@
 #include "processor/QuibAudioProcessor.h"
 
+#include "engine/SynthEngine.h"
 #include "engine/effects/ChorusEngine.h"
 #include "engine/effects/DelayEngine.h"
 #include "engine/effects/EqEngine.h"
+#include "engine/effects/ReverbEngine.h"
 #include "engine/midi/MidiInput.h"
-#include "engine/tuning/MtsClient.h"
 #include "engine/midi/QuibMidiProcessor.h"
 #include "engine/midi/QuibMpeProcessor.h"
-#include "engine/effects/ReverbEngine.h"
-#include "engine/SynthEngine.h"
+#include "engine/tuning/MtsClient.h"
 #include "gui/widgets/QuibAudioProcessorEditor.h"
 #include "processor/QuibProperties.h"
 
@@ -31,7 +31,7 @@ QuibAudioProcessor::QuibAudioProcessor()
     engine = std::make_unique<SynthEngine>(state, *midiProcessor);
 
     mpeProcessor = std::make_unique<QuibMpeProcessor>(*engine->voiceManager);
-    state.addParameterListener("mpeEnabled", mpeProcessor.get());
+    state.addParameterListener(ParameterIds::mpeEnabled, mpeProcessor.get());
     midiInput = std::make_unique<MidiInput>(*engine, *midiProcessor, *mpeProcessor, touchedParameterId.hostIndex());
 
     prepareSampleRate(engineSampleRate);
@@ -48,7 +48,7 @@ QuibAudioProcessor::QuibAudioProcessor()
 
 QuibAudioProcessor::~QuibAudioProcessor()
 {
-    params->parameterState->removeParameterListener("mpeEnabled", mpeProcessor.get());
+    params->parameterState->removeParameterListener(ParameterIds::mpeEnabled, mpeProcessor.get());
 }
 
 void QuibAudioProcessor::prepareSampleRate(float sampleRate)

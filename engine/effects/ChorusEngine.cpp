@@ -1,11 +1,11 @@
 #include "engine/effects/ChorusEngine.h"
 
-#include "engine/effects/EffectSampleRate.h"
 #include "engine/ParameterAccess.h"
+#include "engine/effects/EffectSampleRate.h"
 
 namespace
 {
-constexpr const char* kIds[] = {"chorusOne", "chorusTwo", "chorusDryWet"};
+constexpr ParamId kIds[] = {ParamId::chorusOne, ParamId::chorusTwo, ParamId::chorusDryWet};
 
 // Per line: where its triangle starts (the two lines of a unit sweep in opposite
 // directions) and its step times the rate (a 2 s cycle for unit I, about 1.205 s for II).
@@ -33,14 +33,25 @@ ChorusEngine::~ChorusEngine()
     ParameterAccess::stopListening(state, *this, kIds);
 }
 
-void ChorusEngine::parameterChanged(const juce::String& id, float x)
+void ChorusEngine::parameterChanged(const juce::String& idText, float x)
 {
-    if (id == "chorusOne")
-        unitOn[0] = x > 0.5f;
-    else if (id == "chorusTwo")
-        unitOn[1] = x > 0.5f;
-    else if (id == "chorusDryWet")
-        dryWet = x;
+    const auto id = ParameterIds::find(idText);
+    if (!id)
+        return;
+    switch (*id)
+    {
+        case ParamId::chorusOne:
+            unitOn[0] = x > 0.5f;
+            break;
+        case ParamId::chorusTwo:
+            unitOn[1] = x > 0.5f;
+            break;
+        case ParamId::chorusDryWet:
+            dryWet = x;
+            break;
+        default:
+            break;
+    }
 }
 
 void ChorusEngine::refreshParameters()

@@ -1,15 +1,16 @@
 #include "engine/effects/DelayEngine.h"
 
-#include "engine/effects/EffectSampleRate.h"
 #include "engine/ParameterAccess.h"
 #include "engine/SyncedRates.h"
+#include "engine/effects/EffectSampleRate.h"
 
 #include <algorithm>
 
 namespace
 {
-constexpr const char* kIds[] = {"delayOn",         "delayDryWet", "delayTime",    "delaySync",    "delayTwiceLeft",
-                                "delayTwiceRight", "delayLowCut", "delayHighCut", "delayFeedback"};
+constexpr ParamId kIds[] = {ParamId::delayOn,     ParamId::delayDryWet,    ParamId::delayTime,
+                            ParamId::delaySync,   ParamId::delayTwiceLeft, ParamId::delayTwiceRight,
+                            ParamId::delayLowCut, ParamId::delayHighCut,   ParamId::delayFeedback};
 
 // The lines take a fifth of the input and give their output back five times as loud.
 constexpr float kSendLevel = 0.2f;
@@ -34,29 +35,44 @@ DelayEngine::~DelayEngine()
     ParameterAccess::stopListening(state, *this, kIds);
 }
 
-void DelayEngine::parameterChanged(const juce::String& id, float x)
+void DelayEngine::parameterChanged(const juce::String& idText, float x)
 {
-    if (id == "delayOn")
+    const auto id = ParameterIds::find(idText);
+    if (!id)
+        return;
+    switch (*id)
     {
-        on = x > 0.5f;
-        onChanges.fetch_add(1, std::memory_order_relaxed);
+        case ParamId::delayOn:
+            on = x > 0.5f;
+            onChanges.fetch_add(1, std::memory_order_relaxed);
+            break;
+        case ParamId::delayDryWet:
+            wet = x * x;
+            break;
+        case ParamId::delayTime:
+            time = x;
+            break;
+        case ParamId::delaySync:
+            synced = x > 0.5f;
+            break;
+        case ParamId::delayTwiceLeft:
+            twiceLeft = x > 0.5f;
+            break;
+        case ParamId::delayTwiceRight:
+            twiceRight = x > 0.5f;
+            break;
+        case ParamId::delayHighCut:
+            highCut = x;
+            break;
+        case ParamId::delayLowCut:
+            lowCut = x;
+            break;
+        case ParamId::delayFeedback:
+            feedback = x;
+            break;
+        default:
+            break;
     }
-    else if (id == "delayDryWet")
-        wet = x * x;
-    else if (id == "delayTime")
-        time = x;
-    else if (id == "delaySync")
-        synced = x > 0.5f;
-    else if (id == "delayTwiceLeft")
-        twiceLeft = x > 0.5f;
-    else if (id == "delayTwiceRight")
-        twiceRight = x > 0.5f;
-    else if (id == "delayHighCut")
-        highCut = x;
-    else if (id == "delayLowCut")
-        lowCut = x;
-    else if (id == "delayFeedback")
-        feedback = x;
 }
 
 void DelayEngine::refreshParameters()

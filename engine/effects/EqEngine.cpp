@@ -1,11 +1,11 @@
 #include "engine/effects/EqEngine.h"
 
-#include "engine/effects/EffectSampleRate.h"
 #include "engine/ParameterAccess.h"
+#include "engine/effects/EffectSampleRate.h"
 
 namespace
 {
-constexpr const char* kIds[] = {"eqOn", "eqAmount", "eqFreq", "eqQ"};
+constexpr ParamId kIds[] = {ParamId::eqOn, ParamId::eqAmount, ParamId::eqFreq, ParamId::eqQ};
 } // namespace
 
 EqEngine::EqEngine(juce::AudioProcessorValueTreeState& s) : state(s)
@@ -19,16 +19,28 @@ EqEngine::~EqEngine()
     ParameterAccess::stopListening(state, *this, kIds);
 }
 
-void EqEngine::parameterChanged(const juce::String& id, float x)
+void EqEngine::parameterChanged(const juce::String& idText, float x)
 {
-    if (id == "eqOn")
-        on = x > 0.5f;
-    else if (id == "eqAmount")
-        gain = x;
-    else if (id == "eqFreq")
-        frequency = 14960.0f * x * x * x * x + 40.0f;
-    else if (id == "eqQ")
-        bandwidth = (1.0f - x) * 1.9f + 0.1f;
+    const auto id = ParameterIds::find(idText);
+    if (!id)
+        return;
+    switch (*id)
+    {
+        case ParamId::eqOn:
+            on = x > 0.5f;
+            break;
+        case ParamId::eqAmount:
+            gain = x;
+            break;
+        case ParamId::eqFreq:
+            frequency = 14960.0f * x * x * x * x + 40.0f;
+            break;
+        case ParamId::eqQ:
+            bandwidth = (1.0f - x) * 1.9f + 0.1f;
+            break;
+        default:
+            break;
+    }
 }
 
 void EqEngine::refreshParameters()

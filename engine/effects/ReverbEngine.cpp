@@ -1,14 +1,15 @@
 #include "engine/effects/ReverbEngine.h"
 
-#include "engine/effects/EffectSampleRate.h"
 #include "engine/ParameterAccess.h"
+#include "engine/effects/EffectSampleRate.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr const char* kIds[] = {"reverbOn", "reverbDryWet", "reverbSize", "reverbDelay", "reverbLow", "reverbHigh"};
+constexpr ParamId kIds[] = {ParamId::reverbOn,    ParamId::reverbDryWet, ParamId::reverbSize,
+                            ParamId::reverbDelay, ParamId::reverbLow,    ParamId::reverbHigh};
 } // namespace
 
 ReverbEngine::ReverbEngine(juce::AudioProcessorValueTreeState& s) : state(s)
@@ -23,23 +24,35 @@ ReverbEngine::~ReverbEngine()
     ParameterAccess::stopListening(state, *this, kIds);
 }
 
-void ReverbEngine::parameterChanged(const juce::String& id, float x)
+void ReverbEngine::parameterChanged(const juce::String& idText, float x)
 {
-    if (id == "reverbOn")
+    const auto id = ParameterIds::find(idText);
+    if (!id)
+        return;
+    switch (*id)
     {
-        on = x > 0.5f;
-        onChanges.fetch_add(1, std::memory_order_relaxed);
+        case ParamId::reverbOn:
+            on = x > 0.5f;
+            onChanges.fetch_add(1, std::memory_order_relaxed);
+            break;
+        case ParamId::reverbDryWet:
+            wet = x * x;
+            break;
+        case ParamId::reverbSize:
+            size = 1.0f - (std::exp((1.0f - x) * 2.9957323f) - 1.0f) / 19.0f;
+            break;
+        case ParamId::reverbDelay:
+            preDelay = x * x;
+            break;
+        case ParamId::reverbLow:
+            lowPass = 0.9f * x * x + 0.1f;
+            break;
+        case ParamId::reverbHigh:
+            highPass = x * x;
+            break;
+        default:
+            break;
     }
-    else if (id == "reverbDryWet")
-        wet = x * x;
-    else if (id == "reverbSize")
-        size = 1.0f - (std::exp((1.0f - x) * 2.9957323f) - 1.0f) / 19.0f;
-    else if (id == "reverbDelay")
-        preDelay = x * x;
-    else if (id == "reverbLow")
-        lowPass = 0.9f * x * x + 0.1f;
-    else if (id == "reverbHigh")
-        highPass = x * x;
 }
 
 void ReverbEngine::refreshParameters()

@@ -1,8 +1,8 @@
 #include "engine/midi/MidiInput.h"
 
+#include "engine/SynthEngine.h"
 #include "engine/midi/QuibMidiProcessor.h"
 #include "engine/midi/QuibMpeProcessor.h"
-#include "engine/SynthEngine.h"
 
 namespace
 {
@@ -18,8 +18,9 @@ int requiredBytes(int type)
 
 MidiInput::MidiInput(SynthEngine& engineToUse, QuibMidiProcessorBase& midi, QuibMpeProcessor& mpe,
                      const std::atomic<int>& touchedIndex)
-    : engine(engineToUse), midiProcessor(midi), mpeProcessor(mpe), touchedParameterIndex(touchedIndex),
-      modulationwheelIndex(midi.indexOf("modulationwheel")), pitchwheelIndex(midi.indexOf("pitchwheel"))
+    : engine(engineToUse), midiProcessor(midi), mpeProcessor(mpe), touchedHostIndex(touchedIndex),
+      modulationwheelHostIndex(midi.hostIndexOf(ParamId::modulationwheel)),
+      pitchwheelHostIndex(midi.hostIndexOf(ParamId::pitchwheel))
 {}
 
 void MidiInput::processMidiAtSample(int sampleIndex)
@@ -62,7 +63,7 @@ void MidiInput::handleMessage(const juce::uint8* data, int numBytes)
     else if (!mpe && type == kNoteOn)
         handleNoteOn(channel, d1, d2);
     else if (!mpe && type == kPitchBend)
-        midiProcessor.changeParameter(pitchwheelIndex, static_cast<float>(d2 * 128 + d1) / 16383.0f);
+        midiProcessor.changeParameter(pitchwheelHostIndex, static_cast<float>(d2 * 128 + d1) / 16383.0f);
     else if (type == kChannelPressure)
         engine.paramListener->pressure = static_cast<float>(d1) / 127.0f;
 }
@@ -73,16 +74,16 @@ void MidiInput::handleController(int channel, int controller, int value)
     if (!mpeProcessor.isMpeEnabled() || channel == 1)
     {
         auto& map = engine.paramListener->midiLearnMap;
-        const int touched = touchedParameterIndex.load(std::memory_order_relaxed);
+        const int touched = touchedHostIndex.load(std::memory_order_relaxed);
         if (engine.paramListener->midilearn && touched >= 0)
-            map.setIndex(controller, touched);
+            map.setHostIndex(controller, touched);
 
-        const int learned = map.getIndex(controller);
+        const int learned = map.getHostIndex(controller);
         if (learned >= 0)
             midiProcessor.changeParameter(learned, static_cast<float>(value) / 127.0f);
 
         if (controller == kModWheel)
-            midiProcessor.changeParameter(modulationwheelIndex, static_cast<float>(value / 127.0));
+            midiProcessor.changeParameter(modulationwheelHostIndex, static_cast<float>(value / 127.0));
     }
 
     if (controller == kAllNotesOff)

@@ -14,10 +14,10 @@ class QuibMpeProcessor;
 class MidiInput
 {
 public:
-    // touchedParameterIndex: host index of the control last pressed in the editor, or -1;
+    // touchedHostIndex: host index of the control last pressed in the editor, or -1;
     // written by the editor, read here for MIDI learn.
     MidiInput(SynthEngine& engine, QuibMidiProcessorBase& midiProcessor, QuibMpeProcessor& mpeProcessor,
-              const std::atomic<int>& touchedParameterIndex);
+              const std::atomic<int>& touchedHostIndex);
 
     // Dispatches every event of the block whose position is at or before the index.
     void processMidiAtSample(int sampleIndex);
@@ -38,6 +38,6 @@ private:
     SynthEngine& engine;
     QuibMidiProcessorBase& midiProcessor;
     QuibMpeProcessor& mpeProcessor;
-    const std::atomic<int>& touchedParameterIndex;
-    const int modulationwheelIndex, pitchwheelIndex;
+    const std::atomic<int>& touchedHostIndex;
+    const int modulationwheelHostIndex, pitchwheelHostIndex;
 };

@@ -16,20 +16,20 @@ bool MidiLearnMap::set(int controller, const juce::String& parameterId)
     return true;
 }
 
-void MidiLearnMap::setIndex(int controller, int parameterIndex)
+void MidiLearnMap::setHostIndex(int controller, int hostIndex)
 {
     if (juce::isPositiveAndBelow(controller, numControllers))
-        entries[static_cast<size_t>(controller)] = parameterIndex;
+        entries[static_cast<size_t>(controller)] = hostIndex;
 }
 
-int MidiLearnMap::getIndex(int controller) const
+int MidiLearnMap::getHostIndex(int controller) const
 {
     return juce::isPositiveAndBelow(controller, numControllers) ? entries[static_cast<size_t>(controller)].load() : -1;
 }
 
 juce::String MidiLearnMap::get(int controller) const
 {
-    const auto index = getIndex(controller);
+    const auto index = getHostIndex(controller);
     const auto& parameters = state.processor.getParameters();
     if (!juce::isPositiveAndBelow(index, parameters.size()))
         return {};

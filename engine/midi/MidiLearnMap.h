@@ -20,15 +20,15 @@ public:
     bool set(int controller, const juce::String& parameterId);
 
     // Audio thread: assigns by host parameter index (no lookup, no allocation).
-    void setIndex(int controller, int parameterIndex);
+    void setHostIndex(int controller, int hostIndex);
 
     // The parameter ID assigned to the controller, or empty.
     juce::String get(int controller) const;
 
     // Host index of the assigned parameter, or -1.
-    int getIndex(int controller) const;
+    int getHostIndex(int controller) const;
 
-    bool contains(int controller) const { return getIndex(controller) >= 0; }
+    bool contains(int controller) const { return getHostIndex(controller) >= 0; }
     void clear();
 
 private:

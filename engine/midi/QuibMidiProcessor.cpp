@@ -37,6 +37,11 @@ QuibMidiProcessorBase::QuibMidiProcessorBase(TreeStateWrapper& wrapper)
 {
     for (auto* parameter : processor.getParameters())
         parameters.push_back(dynamic_cast<juce::RangedAudioParameter*>(parameter));
+    for (int i = 0; i < ParameterIds::numParameters; ++i)
+    {
+        auto* parameter = state.getParameter(ParameterIds::parameterTexts[i]);
+        hostIndexById[static_cast<size_t>(i)] = parameter != nullptr ? parameter->getParameterIndex() : -1;
+    }
 
     const auto count = parameters.size();
     ring = std::make_unique<Change[]>(static_cast<size_t>(ringCapacity));
@@ -57,12 +62,6 @@ QuibMidiProcessorBase::~QuibMidiProcessorBase()
     stopTimer();
 }
 
-int QuibMidiProcessorBase::indexOf(juce::StringRef parameterId) const
-{
-    auto* parameter = state.getParameter(parameterId);
-    return parameter != nullptr ? parameter->getParameterIndex() : -1;
-}
-
 uint64_t QuibMidiProcessorBase::nextSequence()
 {
     // A low half of 0 would look like an empty overflow slot, so it is never handed out.
@@ -72,28 +71,28 @@ uint64_t QuibMidiProcessorBase::nextSequence()
     return sequenceCounter;
 }
 
-void QuibMidiProcessorBase::enqueueParameterChange(int parameterIndex, float value, bool queued)
+void QuibMidiProcessorBase::enqueueParameterChange(int hostIndex, float value, bool queued)
 {
-    if (!juce::isPositiveAndBelow(parameterIndex, numParameters()) || parameters[(size_t)parameterIndex] == nullptr)
+    if (!juce::isPositiveAndBelow(hostIndex, numParameters()) || parameters[(size_t)hostIndex] == nullptr)
         return;
     if (!std::isfinite(value))
         return;
     value = juce::jlimit(0.0f, 1.0f, value);
 
     const auto sequence = nextSequence();
-    const auto index = static_cast<size_t>(parameterIndex);
+    const auto index = static_cast<size_t>(hostIndex);
 
     if (!queued)
     {
         immediateSequence[index].store(sequence, std::memory_order_release);
-        setAndNotify(parameterIndex, value);
+        setAndNotify(hostIndex, value);
         return;
     }
 
     const auto written = writeCount.load(std::memory_order_relaxed);
     if (written - readCount.load(std::memory_order_acquire) < static_cast<uint32_t>(ringCapacity))
     {
-        ring[written & kRingMask] = {parameterIndex, value, sequence};
+        ring[written & kRingMask] = {hostIndex, value, sequence};
         writeCount.store(written + 1, std::memory_order_release);
     }
     else
@@ -103,19 +102,19 @@ void QuibMidiProcessorBase::enqueueParameterChange(int parameterIndex, float val
     }
 }
 
-void QuibMidiProcessorBase::enqueueParameterChange(juce::StringRef parameterId, float value, bool queued)
+void QuibMidiProcessorBase::enqueueParameterChange(ParamId id, float value, bool queued)
 {
-    enqueueParameterChange(indexOf(parameterId), value, queued);
+    enqueueParameterChange(hostIndexOf(id), value, queued);
 }
 
-void QuibMidiProcessorBase::changeParameter(int parameterIndex, float value)
+void QuibMidiProcessorBase::changeParameter(int hostIndex, float value)
 {
-    enqueueParameterChange(parameterIndex, value, !rendersOffline());
+    enqueueParameterChange(hostIndex, value, !rendersOffline());
 }
 
-void QuibMidiProcessorBase::changeParameter(juce::StringRef parameterId, float value)
+void QuibMidiProcessorBase::changeParameter(ParamId id, float value)
 {
-    changeParameter(indexOf(parameterId), value);
+    changeParameter(hostIndexOf(id), value);
 }
 
 void QuibMidiProcessorBase::timerCallback()
@@ -126,7 +125,7 @@ void QuibMidiProcessorBase::timerCallback()
     {
         const auto change = ring[read & kRingMask];
         readCount.store(++read, std::memory_order_release);
-        apply(change.parameterIndex, change.value, change.sequence);
+        apply(change.hostIndex, change.value, change.sequence);
     }
 
     if (overflowPending.exchange(false, std::memory_order_acq_rel))
@@ -141,19 +140,19 @@ void QuibMidiProcessorBase::timerCallback()
     }
 }
 
-void QuibMidiProcessorBase::apply(int parameterIndex, float value, uint64_t sequence)
+void QuibMidiProcessorBase::apply(int hostIndex, float value, uint64_t sequence)
 {
-    const auto index = static_cast<size_t>(parameterIndex);
+    const auto index = static_cast<size_t>(hostIndex);
     auto& applied = appliedSequence[index];
     if (sequence <= applied || sequence <= immediateSequence[index].load(std::memory_order_acquire))
         return;
     applied = sequence;
-    setAndNotify(parameterIndex, value);
+    setAndNotify(hostIndex, value);
 }
 
-void QuibMidiProcessorBase::setAndNotify(int parameterIndex, float value)
+void QuibMidiProcessorBase::setAndNotify(int hostIndex, float value)
 {
-    auto* parameter = parameters[(size_t)parameterIndex];
+    auto* parameter = parameters[(size_t)hostIndex];
     parameter->setValue(value);
     parameter->sendValueChangedMessageToListeners(value);
 }

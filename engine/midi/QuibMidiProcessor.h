@@ -11,6 +11,9 @@
 // parameter always wins and each parameter's values arrive in the order they were made.
 #pragma once
 
+#include "engine/ParameterId.h"
+
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -58,21 +61,22 @@ public:
     void timerCallback() override;
 
     // Audio thread. Queued: hands the change to the timer; not queued: sets the parameter
-    // and notifies its listeners at once on the calling thread. An index that names no
+    // and notifies its listeners at once on the calling thread. A host index that names no
     // parameter is ignored.
-    void enqueueParameterChange(int parameterIndex, float value, bool queued);
-    void enqueueParameterChange(juce::StringRef parameterId, float value, bool queued);
+    void enqueueParameterChange(int hostIndex, float value, bool queued);
+    void enqueueParameterChange(ParamId id, float value, bool queued);
 
     // Audio thread: queued while the host plays in real time, at once while it renders
     // offline. Controllers, pitch bend and the MPE master bend ("pitchwheel") all come this
     // way, so an offline render hears them before its next sample.
-    void changeParameter(int parameterIndex, float value);
-    void changeParameter(juce::StringRef parameterId, float value);
+    void changeParameter(int hostIndex, float value);
+    void changeParameter(ParamId id, float value);
 
     bool rendersOffline() const { return processor.isNonRealtime(); }
 
-    // Host index of a parameter ID, or -1. Neither locks nor allocates.
-    int indexOf(juce::StringRef parameterId) const;
+    // Host index of a parameter, or -1 when the processor lacks it. Neither locks nor
+    // allocates.
+    int hostIndexOf(ParamId id) const { return hostIndexById[static_cast<size_t>(ParameterIds::tableIndex(id))]; }
     int numParameters() const { return static_cast<int>(parameters.size()); }
 
     // The block reader (audio thread). beginBlock starts reading the block's events; the
@@ -90,18 +94,19 @@ protected:
 private:
     struct Change
     {
-        int parameterIndex;
+        int hostIndex;
         float value;
         uint64_t sequence;
     };
 
     uint64_t nextSequence();
-    void apply(int parameterIndex, float value, uint64_t sequence);
-    void setAndNotify(int parameterIndex, float value);
+    void apply(int hostIndex, float value, uint64_t sequence);
+    void setAndNotify(int hostIndex, float value);
 
     const juce::AudioProcessorValueTreeState& state;
     juce::AudioProcessor& processor;
     std::vector<juce::RangedAudioParameter*> parameters; // by host index
+    std::array<int, ParameterIds::numParameters> hostIndexById{};
 
     // Ring: the producer writes at writeCount, the consumer reads at readCount; both only
     // grow (their unsigned wrap is harmless since the capacity divides 2^32).

@@ -8,11 +8,14 @@
 namespace
 {
 // Registered in this order; applied at construction in kApplyOrder.
-constexpr const char* kListenedIds[] = {
-    "arpOn",         "seqOn",   "arpSeqTempo", "arpSeqTempoSync", "arpSeqSyncMode",
-    "arpSeqShuffle", "arpMode", "arpRange",    "seqSteps",        "arpSeqTempoSyncSpecial"};
-constexpr const char* kApplyOrder[] = {"arpOn",         "seqOn",   "arpSeqTempoSync", "arpSeqTempo", "arpSeqSyncMode",
-                                       "arpSeqShuffle", "arpMode", "arpRange",        "seqSteps"};
+constexpr ParamId kListenedIds[] = {ParamId::arpOn,          ParamId::seqOn,
+                                    ParamId::arpSeqTempo,    ParamId::arpSeqTempoSync,
+                                    ParamId::arpSeqSyncMode, ParamId::arpSeqShuffle,
+                                    ParamId::arpMode,        ParamId::arpRange,
+                                    ParamId::seqSteps,       ParamId::arpSeqTempoSyncSpecial};
+constexpr ParamId kApplyOrder[] = {ParamId::arpOn,       ParamId::seqOn,          ParamId::arpSeqTempoSync,
+                                   ParamId::arpSeqTempo, ParamId::arpSeqSyncMode, ParamId::arpSeqShuffle,
+                                   ParamId::arpMode,     ParamId::arpRange,       ParamId::seqSteps};
 
 constexpr float kTempoSyncSpecialFactors[] = {1.0f, 2.0f / 3.0f, 0.75f};
 
@@ -35,10 +38,10 @@ ArpSeqController::ArpSeqController(VoiceControl& voices, juce::AudioProcessorVal
     : clock(std::make_unique<ArpSeqClock>()), arpeggiator(std::make_unique<Arpeggiator>(voices)),
       stepSequencer(std::make_unique<StepSequencer>(voices)), voiceManager(voices), params(state)
 {
-    for (auto* id : kListenedIds)
-        params.addParameterListener(id, this);
-    for (auto* id : kApplyOrder)
-        parameterChanged(id, current(id));
+    for (const ParamId id : kListenedIds)
+        params.addParameterListener(ParameterIds::text(id), this);
+    for (const ParamId id : kApplyOrder)
+        apply(id, current(id));
     applyPendingRate();
 
     switchFollower = std::make_unique<SwitchFollower>(*this);
@@ -50,56 +53,72 @@ ArpSeqController::~ArpSeqController()
     ParameterAccess::stopListening(params, *this, kListenedIds);
 }
 
-float ArpSeqController::current(const char* parameterId) const
+float ArpSeqController::current(ParamId id) const
 {
-    return ParameterAccess::plainValue(params, parameterId);
+    return ParameterAccess::plainValue(params, id);
 }
 
-void ArpSeqController::parameterChanged(const juce::String& id, float v)
+void ArpSeqController::parameterChanged(const juce::String& idText, float v)
 {
-    if (id == "arpOn")
-        switchMode(Mode::arp, v > 0.5f);
-    else if (id == "seqOn")
-        switchMode(Mode::seq, v > 0.5f);
-    else if (id == "arpSeqTempo")
+    if (const auto id = ParameterIds::find(idText))
+        apply(*id, v);
+}
+
+void ArpSeqController::apply(ParamId id, float v)
+{
+    switch (id)
     {
-        tempoSync = current("arpSeqTempoSync") > 0.5f;
-        setRate(v);
-    }
-    else if (id == "arpSeqTempoSyncSpecial")
-    {
-        const int i = static_cast<int>(v + 0.5f);
-        if (i >= 0 && i <= 2)
-            clock->tempoSyncSpecial = kTempoSyncSpecialFactors[i];
-        setRate(current("arpSeqTempo"));
-    }
-    else if (id == "arpSeqTempoSync")
-    {
-        tempoSync = v > 0.5f;
-        clock->hostSync = hostSync && tempoSync;
-        setRate(current("arpSeqTempo"));
-    }
-    else if (id == "arpSeqSyncMode")
-        applySyncMode(v);
-    else if (id == "arpSeqShuffle")
-        shuffle = 0.25f * v;
-    else if (id == "arpMode")
-        arpeggiator->mode = std::clamp(static_cast<int>(v), 0, Arpeggiator::numModes - 1);
-    else if (id == "arpRange")
-        arpeggiator->range = std::clamp(static_cast<int>(v + 0.5f), 0, 2);
-    else if (id == "seqSteps")
-    {
-        stepSequencer->stepCount = std::clamp(static_cast<int>(15.0f * v + 0.5f + 1.0f), 1, StepSequencer::numSteps);
-        stepSequencer->changed = true;
+        case ParamId::arpOn:
+            switchMode(Mode::arp, v > 0.5f);
+            break;
+        case ParamId::seqOn:
+            switchMode(Mode::seq, v > 0.5f);
+            break;
+        case ParamId::arpSeqTempo:
+            tempoSync = current(ParamId::arpSeqTempoSync) > 0.5f;
+            setRate(v);
+            break;
+        case ParamId::arpSeqTempoSyncSpecial:
+        {
+            const int i = static_cast<int>(v + 0.5f);
+            if (i >= 0 && i <= 2)
+                clock->tempoSyncSpecial = kTempoSyncSpecialFactors[i];
+            setRate(current(ParamId::arpSeqTempo));
+            break;
+        }
+        case ParamId::arpSeqTempoSync:
+            tempoSync = v > 0.5f;
+            clock->hostSync = hostSync && tempoSync;
+            setRate(current(ParamId::arpSeqTempo));
+            break;
+        case ParamId::arpSeqSyncMode:
+            applySyncMode(v);
+            break;
+        case ParamId::arpSeqShuffle:
+            shuffle = 0.25f * v;
+            break;
+        case ParamId::arpMode:
+            arpeggiator->mode = std::clamp(static_cast<int>(v), 0, Arpeggiator::numModes - 1);
+            break;
+        case ParamId::arpRange:
+            arpeggiator->range = std::clamp(static_cast<int>(v + 0.5f), 0, 2);
+            break;
+        case ParamId::seqSteps:
+            stepSequencer->stepCount =
+                std::clamp(static_cast<int>(15.0f * v + 0.5f + 1.0f), 1, StepSequencer::numSteps);
+            stepSequencer->changed = true;
+            break;
+        default:
+            break;
     }
 }
 
 void ArpSeqController::applySyncMode(float v)
 {
-    tempoSync = current("arpSeqTempoSync") > 0.5f;
+    tempoSync = current(ParamId::arpSeqTempoSync) > 0.5f;
     hostSync = static_cast<int>(v + 0.5f) > 0;
     clock->hostSync = hostSync && tempoSync;
-    setRate(current("arpSeqTempo"));
+    setRate(current(ParamId::arpSeqTempo));
 }
 
 void ArpSeqController::switchMode(Mode target, bool on)
@@ -124,9 +143,9 @@ void ArpSeqController::updateSwitchParameters()
     // locks. Each switch parameter is brought in line with the engine's mode: one left on
     // after the other mode won is turned off; one whose change raced another thread's and
     // ended on a value the mode does not show moves the mode instead.
-    for (const auto& [id, owner] : {std::pair{"seqOn", Mode::seq}, std::pair{"arpOn", Mode::arp}})
+    for (const auto& [id, owner] : {std::pair{ParamId::seqOn, Mode::seq}, std::pair{ParamId::arpOn, Mode::arp}})
     {
-        auto* parameter = params.getParameter(id);
+        auto* parameter = params.getParameter(ParameterIds::text(id));
         if (parameter == nullptr)
             continue;
         const bool parameterOn = parameter->getValue() > 0.5f;
@@ -178,7 +197,7 @@ void ArpSeqController::setSampleRate(float sampleRate)
 void ArpSeqController::setTempo(float newBpm)
 {
     bpm = newBpm;
-    applySyncMode(current("arpSeqSyncMode"));
+    applySyncMode(current(ParamId::arpSeqSyncMode));
     applyPendingRate();
 }
 

@@ -3,11 +3,12 @@
 // free or in time with the host. At most one of the two is on.
 #pragma once
 
+#include "engine/DspHelpers.h"
+#include "engine/ParameterId.h"
 #include "engine/sequencing/ArpSeqClock.h"
 #include "engine/sequencing/Arpeggiator.h"
-#include "engine/DspHelpers.h"
-#include "engine/voice/QuibMpeInterface.h"
 #include "engine/sequencing/StepSequencer.h"
+#include "engine/voice/QuibMpeInterface.h"
 
 #include <atomic>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -75,7 +76,8 @@ private:
     void applySyncMode(float v);
     void applyPendingRate();
     void playStep();
-    float current(const char* parameterId) const;
+    void apply(ParamId id, float plainValue);
+    float current(ParamId id) const;
 
     VoiceControl& voiceManager;
     juce::AudioProcessorValueTreeState& params;

@@ -1,10 +1,10 @@
 #include "engine/voice/VoiceManager.h"
 
-#include "engine/oscillators/BlepTables.h"
-#include "engine/modulation/FreeEnvelope.h"
-#include "engine/modulation/ModMatrix.h"
 #include "engine/ParamListener.h"
 #include "engine/midi/QuibMidiProcessor.h"
+#include "engine/modulation/FreeEnvelope.h"
+#include "engine/modulation/ModMatrix.h"
+#include "engine/oscillators/BlepTables.h"
 #include "engine/voice/Voice.h"
 
 #include <algorithm>
@@ -162,7 +162,7 @@ void VoiceManager::setPitchBend(int, float value)
 {
     // The master bend reaches the voices as the "pitchwheel" parameter: queued while the host
     // plays in real time, at once while it renders offline.
-    midiProcessor->changeParameter("pitchwheel", value * 0.5f + 0.5f);
+    midiProcessor->changeParameter(ParamId::pitchwheel, value * 0.5f + 0.5f);
 }
 
 void VoiceManager::renderVoices(float& left, float& right)
