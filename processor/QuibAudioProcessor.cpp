@@ -9,14 +9,14 @@
 #include "engine/midi/QuibMidiProcessor.h"
 #include "engine/midi/QuibMpeProcessor.h"
 #include "engine/tuning/MtsClient.h"
-#include "gui/widgets/QuibAudioProcessorEditor.h"
 #include "processor/QuibProperties.h"
 
 #include <xmmintrin.h>
 
-QuibAudioProcessor::QuibAudioProcessor()
+QuibAudioProcessor::QuibAudioProcessor(EditorFactory factory)
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      params(std::make_unique<Params>(*this)), touchedParameterId(*params->parameterState)
+      params(std::make_unique<Params>(*this)), touchedParameterId(*params->parameterState),
+      editorFactory(std::move(factory))
 {
     auto& state = *params->parameterState;
     properties = std::make_unique<QuibProperties>();
@@ -213,7 +213,7 @@ void QuibAudioProcessor::renderSample(float& left, float& right)
 
 juce::AudioProcessorEditor* QuibAudioProcessor::createEditor()
 {
-    return new QuibAudioProcessorEditor(*this);
+    return editorFactory != nullptr ? editorFactory(*this) : nullptr;
 }
 
 bool QuibAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
@@ -221,9 +221,4 @@ bool QuibAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) cons
     if (layouts.outputBuses.isEmpty())
         return false;
     return layouts.getMainOutputChannelSet().size() == 2;
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new QuibAudioProcessor();
 }

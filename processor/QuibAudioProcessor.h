@@ -1,5 +1,5 @@
 // The plug-in's audio processor: every format wrapper creates one through
-// createPluginFilter. It owns the parameters, the synthesis engine, the four effects and
+// createPluginFilter (plugin/PluginEntry.cpp). It owns the parameters, the synthesis engine, the four effects and
 // the MIDI and MPE input, and drives the engine one sample at a time.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include "processor/TouchedParameter.h"
 
 #include <atomic>
+#include <functional>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
 
@@ -26,7 +27,11 @@ class QuibProperties;
 class QuibAudioProcessor : public juce::AudioProcessor, public IQuibLoadPresetBrowser
 {
 public:
-    QuibAudioProcessor();
+    // Makes the editor window; the plug-in's entry point supplies it, so the processor also
+    // runs without an editor (tests, tools).
+    using EditorFactory = std::function<juce::AudioProcessorEditor*(QuibAudioProcessor&)>;
+
+    explicit QuibAudioProcessor(EditorFactory editorFactory = {});
     ~QuibAudioProcessor() override;
 
     const juce::String getName() const override { return "Brenor"; }
@@ -41,7 +46,7 @@ public:
     bool supportsMPE() const override { return true; }
 
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
+    bool hasEditor() const override { return editorFactory != nullptr; }
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
@@ -101,6 +106,8 @@ public:
     float cachedTempo = -1.0f;
 
 private:
+    EditorFactory editorFactory;
+
     void applyVersionConversions(int version);
     void loadEngineSections(const juce::XmlElement& root);
 
