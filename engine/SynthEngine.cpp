@@ -60,7 +60,7 @@ void SynthEngine::parameterChanged(const juce::String& idText, float v)
         {
             const auto index = static_cast<int>(v);
             envelope.timeFactor = juce::isPositiveAndBelow(index, 8) ? kTimeFactors[index] : 1.0f;
-            envelope.changed = true;
+            envelope.markChanged();
             break;
         }
         case ParamId::mtsEnabled:
@@ -82,7 +82,7 @@ void SynthEngine::parameterChanged(const juce::String& idText, float v)
             break;
         case ParamId::freeEnvelopeStepMode:
             envelope.stepMode = v > 0.5f;
-            envelope.changed = true;
+            envelope.markChanged();
             break;
         case ParamId::freeEnvelopeUnipolar:
             envelope.unipolar = v > 0.5f;

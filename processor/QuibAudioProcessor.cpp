@@ -30,6 +30,8 @@ QuibAudioProcessor::QuibAudioProcessor(EditorFactory factory)
     engineSampleRate = 44100.0f;
     engine = std::make_unique<SynthEngine>(state, *midiProcessor);
 
+    editorModel = std::make_unique<EditorModel>(*this, *engine);
+
     mpeProcessor = std::make_unique<QuibMpeProcessor>(*engine->voiceManager);
     state.addParameterListener(ParameterIds::mpeEnabled, mpeProcessor.get());
     midiInput = std::make_unique<MidiInput>(*engine, *midiProcessor, *mpeProcessor, touchedParameterId.hostIndex());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/LockedString.h"
+#include "processor/EditorModel.h"
 #include "processor/IQuibLoadPresetBrowser.h"
 #include "processor/Params.h"
 #include "processor/PresetLocks.h"
@@ -87,12 +88,22 @@ public:
     void processMidiAtSample(int sampleIndex);
     void renderSample(float& left, float& right);
 
+    // What the editor reads and edits besides the parameter attachments; lives as long as
+    // the processor.
+    EditorModel& getEditorModel() { return *editorModel; }
+
     std::unique_ptr<Params> params;
     std::unique_ptr<QuibProperties> properties;
     LockedString currentPresetPath;
     LockedString currentPresetName;
     TouchedParameter touchedParameterId;
     std::atomic<bool> fxLock{false}, arpSeqLock{false}, freeEnvelopeLock{false};
+    std::atomic<bool> legacyMode{false};
+
+private:
+    // Tests and tools reach the engine objects through it; the editor uses EditorModel.
+    friend struct ProcessorInternals;
+
     std::unique_ptr<SynthEngine> engine;
     std::unique_ptr<ReverbEngine> reverb;
     std::unique_ptr<DelayEngine> delay;
@@ -101,11 +112,10 @@ public:
     std::unique_ptr<QuibMpeProcessor> mpeProcessor;
     std::unique_ptr<QuibMidiProcessor> midiProcessor;
     std::unique_ptr<MidiInput> midiInput;
+    std::unique_ptr<EditorModel> editorModel;
     float engineSampleRate = 44100.0f;
-    std::atomic<bool> legacyMode{false};
     float cachedTempo = -1.0f;
 
-private:
     EditorFactory editorFactory;
 
     void applyVersionConversions(int version);

@@ -51,7 +51,7 @@ void FreeEnvelope::resetPoints()
     for (auto& s : steps)
         s = 0.0f;
     publish();
-    changed = true;
+    markChanged();
 }
 
 void FreeEnvelope::setPoints(const std::vector<SplinePoint>& newPoints)
@@ -69,7 +69,7 @@ void FreeEnvelope::setPoints(const std::vector<SplinePoint>& newPoints)
     std::copy(sorted.begin(), sorted.end(), edited.points.begin());
     edited.count = static_cast<int>(sorted.size());
     publish();
-    changed = true;
+    markChanged();
 }
 
 std::vector<SplinePoint> FreeEnvelope::getPoints() const
@@ -195,7 +195,7 @@ void FreeEnvelope::followHost(float tempo, int numerator, int denominator, doubl
         updateTempo(tempo);
         timeSignatureDenominator = denominator == 0 ? 4.0f : static_cast<float>(denominator);
         timeSignatureNumerator = numerator == 0 ? 4.0f : static_cast<float>(numerator);
-        changed = true;
+        markChanged();
     }
     const float g = (static_cast<float>(position) / timeSignatureDenominator) *
                     ((timeFactor * timeSpecialFactor) / timeSignatureNumerator);

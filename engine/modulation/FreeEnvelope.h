@@ -40,6 +40,12 @@ public:
     void setPoints(const std::vector<SplinePoint>& newPoints);
     // A copy of the curve as last set.
     std::vector<SplinePoint> getPoints() const;
+
+    // Counts the changes a view of the envelope shows: points, steps, time factor, step mode
+    // and the host's time signature. Views redraw when it differs from the count they last
+    // drew. Any thread; markChanged is called by every such writer.
+    uint32_t version() const { return changes.load(std::memory_order_acquire); }
+    void markChanged() { changes.fetch_add(1, std::memory_order_acq_rel); }
     // Sorts points into the curve's order.
     static void sortPoints(std::vector<SplinePoint>& list);
 
@@ -70,10 +76,10 @@ public:
     float samplesPerBeat = 22050.0f;
     dsp::Relaxed<float> timeFactor{1.0f};
     dsp::Relaxed<float> timeSpecialFactor{1.0f};
-    float timeSignatureDenominator = 4.0f;
-    float timeSignatureNumerator = 4.0f;
+    // The host's time signature (audio thread; the editor's grid reads it).
+    dsp::Relaxed<float> timeSignatureDenominator{4.0f};
+    dsp::Relaxed<float> timeSignatureNumerator{4.0f};
     dsp::Relaxed<float> rememberedTempo{120.0f};
-    dsp::Relaxed<bool> changed{true};
     dsp::Relaxed<bool> oneShot, fixTempo, stepMode;
     std::array<dsp::Relaxed<float>, numSteps> steps{};
     dsp::Relaxed<float> phase{0.0f};
@@ -92,4 +98,5 @@ private:
     int writeIndex = 0;                // writers only
     std::atomic<uint32_t> handover{1}; // index of the spare / newest buffer, plus freshBit
     int readIndex = 2;                 // audio thread only
+    std::atomic<uint32_t> changes{0};
 };

@@ -72,15 +72,9 @@ bool isFinite(float x)
 
 ModMatrix::ModMatrix(const ParamListener& listener)
 {
-    for (int s = 0; s < numSources; ++s)
-    {
-        sourceNames.add(kSources[s].name);
-        sourceScale[static_cast<size_t>(s)] = kSources[s].scale;
-    }
     for (int t = 0; t < numTargets; ++t)
     {
-        targetNames.add(kTargets[t].name);
-        targetScale[static_cast<size_t>(t)] = kTargets[t].scale;
+        targetScales[static_cast<size_t>(t)] = kTargets[t].scale;
         targetBase[static_cast<size_t>(t)] = &(listener.*(kTargets[t].base));
     }
 
@@ -89,6 +83,26 @@ ModMatrix::ModMatrix(const ParamListener& listener)
     sourceValues[plusTwoSource] = 2.0f;
     for (auto& row : rows)
         row.fill(unmodulated);
+}
+
+juce::String ModMatrix::sourceName(int source)
+{
+    return isValidSource(source) ? juce::String(kSources[source].name) : juce::String();
+}
+
+juce::String ModMatrix::targetName(int target)
+{
+    return isValidTarget(target) ? juce::String(kTargets[target].name) : juce::String();
+}
+
+float ModMatrix::sourceScale(int source)
+{
+    return isValidSource(source) ? kSources[source].scale : 0.0f;
+}
+
+float ModMatrix::targetScale(int target)
+{
+    return isValidTarget(target) ? kTargets[target].scale : 0.0f;
 }
 
 //==============================================================================
@@ -133,7 +147,7 @@ void ModMatrix::evaluateRow(int voice)
     {
         const auto& c = list.items[static_cast<size_t>(i)];
         const auto t = static_cast<size_t>(c.target);
-        row[t] += c.depth * targetScale[t] * sourceValues[static_cast<size_t>(c.source)] *
+        row[t] += c.depth * targetScales[t] * sourceValues[static_cast<size_t>(c.source)] *
                   sourceValues[static_cast<size_t>(c.amountsource)];
     }
 }
@@ -181,7 +195,7 @@ bool ModMatrix::addConnection(int source, int target)
     connection.target = target;
     edited.items[static_cast<size_t>(edited.count++)] = connection;
     publish();
-    changed = true;
+    markChanged();
     return true;
 }
 
@@ -202,7 +216,7 @@ bool ModMatrix::removeConnection(int source, int target)
 
     if (index < 0)
         return false;
-    changed = true;
+    markChanged();
     return true;
 }
 
@@ -214,6 +228,7 @@ void ModMatrix::setConnectionSnap(int source, int target, bool snap)
         return;
     edited.items[static_cast<size_t>(index)].snap = snap;
     publish();
+    markChanged();
 }
 
 void ModMatrix::setConnectionAmountSource(int source, int target, int amountSource)
@@ -227,6 +242,7 @@ void ModMatrix::setConnectionAmountSource(int source, int target, int amountSour
         return;
     edited.items[static_cast<size_t>(index)].amountsource = amountSource;
     publish();
+    markChanged();
 }
 
 float ModMatrix::setConnectionAmount(int source, int target, float knob, bool snap, float scale)
@@ -254,6 +270,7 @@ float ModMatrix::setConnectionAmount(int source, int target, float knob, bool sn
         c.depth = d;
     }
     publish();
+    markChanged();
     return c.depth;
 }
 
@@ -284,7 +301,7 @@ int ModMatrix::setConnections(const juce::Array<MatrixConnection>& newConnection
     }
     ++edited.rowResets;
     publish();
-    changed = true;
+    markChanged();
     return edited.count;
 }
 

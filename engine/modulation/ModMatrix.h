@@ -9,10 +9,11 @@
 #pragma once
 
 #include "engine/DspHelpers.h"
-#include "engine/modulation/MatrixConnection.h"
 #include "engine/SnapshotExchange.h"
+#include "engine/modulation/MatrixConnection.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <juce_core/juce_core.h>
 #include <mutex>
@@ -164,14 +165,19 @@ public:
 
     int getNumConnections() const;
 
-    //==============================================================================
-    juce::StringArray sourceNames;
-    juce::StringArray targetNames;
-    std::array<float, numTargets> targetScale{};
-    std::array<float, numSources> sourceScale{};
+    // Counts the changes of the list: every addition, removal, amount, snap or amount-source
+    // edit and every replacement. A view keeps the count it last drew and redraws when it
+    // differs, so any number of views see every change. Any thread.
+    uint32_t version() const { return changes.load(std::memory_order_acquire); }
 
-    // Set by every change of the list; the matrix page reads and clears it.
-    dsp::Relaxed<bool> changed{false};
+    //==============================================================================
+    // The fixed names and scales, by index ("ADSR AMP" ... "Noise Col", "Osc1Volume" ...
+    // "RING"); an index out of range gives an empty name and scale 0. Every connection into
+    // a target is scaled by the target's scale; the editor shows amounts times both scales.
+    static juce::String sourceName(int source);
+    static juce::String targetName(int target);
+    static float sourceScale(int source);
+    static float targetScale(int target);
 
 private:
     struct ConnectionList
@@ -186,9 +192,12 @@ private:
 
     int findPair(int source, int target) const; // editLock held
     void publish();                             // editLock held
+    void markChanged() { changes.fetch_add(1, std::memory_order_acq_rel); }
     void evaluateRow(int voice);
 
     std::array<const dsp::Relaxed<float>*, numTargets> targetBase{};
+    std::array<float, numTargets> targetScales{}; // read by every evaluation
+    std::atomic<uint32_t> changes{0};
 
     mutable std::mutex editLock;
     ConnectionList edited; // the authoritative list, under editLock

@@ -106,7 +106,7 @@ void ArpSeqController::apply(ParamId id, float v)
         case ParamId::seqSteps:
             stepSequencer->stepCount =
                 std::clamp(static_cast<int>(15.0f * v + 0.5f + 1.0f), 1, StepSequencer::numSteps);
-            stepSequencer->changed = true;
+            stepSequencer->markChanged();
             break;
         default:
             break;

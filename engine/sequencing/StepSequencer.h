@@ -4,10 +4,12 @@
 
 #include "engine/DspHelpers.h"
 #include "engine/sequencing/HeldNoteList.h"
-#include "engine/voice/QuibMpeInterface.h"
 #include "engine/sequencing/SequencerStep.h"
+#include "engine/voice/QuibMpeInterface.h"
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 
 class StepSequencer
 {
@@ -34,13 +36,16 @@ public:
     dsp::Relaxed<int> playIndex{0};
     // Written by the parameter listener: 1 to 16 steps in the cycle.
     dsp::Relaxed<int> stepCount{numSteps};
-    // Set at construction and when the step count changes; the editor repaints while set.
-    dsp::Relaxed<bool> changed{true};
-    // The editor's copy mark, -1 for none.
-    dsp::Relaxed<int> copiedIndex{-1};
+
+    // Counts the changes a view of the steps shows: the step count and edits or loads of the
+    // steps. Views redraw when it differs from the count they last drew. Any thread.
+    uint32_t version() const { return changes.load(std::memory_order_acquire); }
+    void markChanged() { changes.fetch_add(1, std::memory_order_acq_rel); }
 
 private:
     void releaseAll();
+
+    std::atomic<uint32_t> changes{0};
 
     VoiceControl& voiceManager;
 };

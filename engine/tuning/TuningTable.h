@@ -17,11 +17,16 @@ public:
 
     float operator[](int note) const { return entries[static_cast<size_t>(note)]; }
 
-    // Sets an entry; values that are not finite are ignored.
+    // The voices turn entries into frequencies, so they are kept within an octave below MIDI
+    // note 0 and a little above note 127.
+    static constexpr float lowestPitch = -12.0f;
+    static constexpr float highestPitch = 140.0f;
+
+    // Sets an entry, limited to lowestPitch..highestPitch; NaN is ignored.
     void set(int note, float semitones)
     {
-        if (juce::isPositiveAndBelow(note, size) && std::isfinite(semitones))
-            entries[static_cast<size_t>(note)] = semitones;
+        if (juce::isPositiveAndBelow(note, size) && !std::isnan(semitones))
+            entries[static_cast<size_t>(note)] = juce::jlimit(lowestPitch, highestPitch, semitones);
     }
 
     void resetToIdentity()
