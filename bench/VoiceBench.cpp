@@ -14,7 +14,7 @@ void renderVoices(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     ParameterOnlyProcessor proc;
     QuibMidiProcessor midi(proc.state());
-    SynthEngine engine(proc.state(), midi);
+    SynthEngine engine(proc.state(), midi, proc.params.legacyMode);
     proc.setPlain(ParamId::numberOfVoices, 1.0f);
     engine.handlePendingRequests();
     proc.setPlain(ParamId::osc2Waveform, 0.25f);      // both banks and the sub oscillator running

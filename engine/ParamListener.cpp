@@ -222,8 +222,8 @@ float semitones(float v)
 constexpr float kSmootherFactors[PL::numSmoothers] = {2000, 2000, 2000, 300, 300, 300, 300, 300, 300, 300, 300};
 } // namespace
 
-ParamListener::ParamListener(juce::AudioProcessorValueTreeState& state)
-    : params(state), midiLearnMap(state), mtsClient(std::make_unique<MtsClient>())
+ParamListener::ParamListener(juce::AudioProcessorValueTreeState& state, const std::atomic<bool>& legacy)
+    : params(state), legacyMode(legacy), midiLearnMap(state), mtsClient(std::make_unique<MtsClient>())
 {
     for (const auto& text : ParameterAccess::allParameterIds(state))
         if (const auto id = ParameterIds::find(text))
@@ -340,7 +340,7 @@ void ParamListener::apply(ParamId id, float v)
             setFloat(envelopeRate(v, sampleRate));
             break;
         case Map::cutoff:
-            setFloat((legacyMode ? 1.0f : 1.04f) * v);
+            setFloat((legacyMode.load(std::memory_order_relaxed) ? 1.0f : 1.04f) * v);
             break;
         case Map::smoothLength:
             setFloat(2000.0f * v * v + 1.0f);

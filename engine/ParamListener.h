@@ -12,6 +12,7 @@
 #include "engine/tuning/TuningTable.h"
 
 #include <array>
+#include <atomic>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
 #include <vector>
@@ -25,7 +26,9 @@ public:
     using I = dsp::Relaxed<int>;
     using B = dsp::Relaxed<bool>;
 
-    explicit ParamListener(juce::AudioProcessorValueTreeState& state);
+    // legacyMode: the processor's compatibility switch, which maps the cutoffs unscaled; it
+    // outlives the listener.
+    ParamListener(juce::AudioProcessorValueTreeState& state, const std::atomic<bool>& legacyMode);
     ~ParamListener() override;
 
     // Registers for every parameter (once) and applies every current value; restarts the
@@ -45,17 +48,12 @@ public:
     void stepSmoothers();
 
     // One draw of the noise generator shared by all voices.
-    float nextNoise()
-    {
-        noiseValue = noise.next();
-        return noiseValue;
-    }
+    float nextNoise() { return noise.next(); }
 
     juce::AudioProcessorValueTreeState& params;
 
     F sampleRate{44100.0f};
     dsp::Lcg noise;
-    float noiseValue = 0.0f;
     F pitchwheel;
 
     F volume, volumeSmoothed;
@@ -113,7 +111,7 @@ public:
     F noisePan;
 
     F bpm{120.0f};
-    B legacyMode;
+    const std::atomic<bool>& legacyMode;
     B midilearn, midilock, mpePitchEnabled;
     MidiLearnMap midiLearnMap;
     TuningTable tuningTable;

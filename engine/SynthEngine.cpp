@@ -14,9 +14,11 @@ constexpr float kTimeFactors[] = {0.5f, 1.0f, 2.0f, 4.0f, 8.0f, 16.0f, 32.0f, 64
 constexpr float kTimeSpecialFactors[] = {1.0f, 2.0f / 3.0f, 0.75f};
 } // namespace
 
-SynthEngine::SynthEngine(juce::AudioProcessorValueTreeState& state, QuibMidiProcessor& midiProcessor) : params(state)
+SynthEngine::SynthEngine(juce::AudioProcessorValueTreeState& state, QuibMidiProcessor& midiProcessor,
+                         const std::atomic<bool>& legacyMode)
+    : params(state)
 {
-    paramListener = std::make_unique<ParamListener>(params);
+    paramListener = std::make_unique<ParamListener>(params, legacyMode);
     paramListener->setSampleRate(22050.0f);
 
     freeEnvelope = std::make_unique<FreeEnvelope>();
@@ -91,7 +93,7 @@ void SynthEngine::parameterChanged(const juce::String& idText, float v)
             envelope.trigger = v > 0.5f;
             break;
         case ParamId::numberOfVoices:
-            voiceManager->voiceLimit = static_cast<int>(11.0f * v + 0.5f) + 1;
+            voiceManager->voiceLimit = static_cast<int>(static_cast<float>(kNumVoices - 1) * v + 0.5f) + 1;
             // Releasing voices touches state the audio thread renders, so it is done there.
             requestReleaseVoices();
             break;

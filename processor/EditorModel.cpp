@@ -293,7 +293,7 @@ IQuibLoadPresetBrowser& EditorModel::presetBrowser()
 
 bool EditorModel::legacyMode() const
 {
-    return processor.legacyMode;
+    return processor.params->legacyMode;
 }
 
 void EditorModel::setLegacyMode(bool on)

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "engine/ParameterId.h"
+#include "engine/VoiceCount.h"
 #include "engine/modulation/MatrixConnection.h"
 #include "engine/modulation/SplinePoint.h"
 #include "engine/sequencing/SequencerStep.h"
@@ -89,8 +90,8 @@ public:
     // Where the envelope plays and what its grid needs.
     struct EnvelopePlayback
     {
-        float position = 0.0f;                  // the shared phase 0..1
-        std::array<float, 12> voicePositions{}; // per voice while triggered per voice; 0: none
+        float position = 0.0f;                          // the shared phase 0..1
+        std::array<float, kNumVoices> voicePositions{}; // per voice while triggered per voice; 0: none
         bool trigger = false, stepMode = false, oneShot = false;
         float timeFactor = 1.0f;
         float timeSignatureNumerator = 4.0f, timeSignatureDenominator = 4.0f;

@@ -1,6 +1,7 @@
 #include "processor/ParameterValueTexts.h"
 
 #include "engine/SyncedRates.h"
+#include "engine/VoiceCount.h"
 #include "processor/Params.h"
 
 #include <cmath>
@@ -95,7 +96,7 @@ juce::String text(Kind kind, float v, const Params& params)
         case Kind::semitone:
             return integer(v * 48.0f + -24.0f);
         case Kind::voiceCount:
-            return juce::String(static_cast<int>(v * 11.0f + 0.5f) + 1);
+            return juce::String(static_cast<int>(v * static_cast<float>(kNumVoices - 1) + 0.5f) + 1);
         case Kind::unisonVoices:
             return juce::String(static_cast<int>(v * 6.0f + 0.5f) + 1);
         case Kind::waveform:

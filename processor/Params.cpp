@@ -188,11 +188,6 @@ const std::vector<Params::Row> kRows = {
 };
 } // namespace
 
-const std::vector<Params::Row>& Params::rows()
-{
-    return kRows;
-}
-
 Params::Params(juce::AudioProcessor& ownerToUse) : owner(ownerToUse)
 {
     parameterState =

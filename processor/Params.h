@@ -26,9 +26,6 @@ public:
     explicit Params(juce::AudioProcessor& owner);
     ~Params();
 
-    // The rows in host order.
-    static const std::vector<Row>& rows();
-
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
     // The parameter's normalised value (plain value / maximum); 0 for an ID of text that
@@ -48,6 +45,8 @@ public:
     juce::HashMap<juce::String, juce::AudioParameterFloat*> parameterMap{101};
     std::unique_ptr<juce::AudioProcessorValueTreeState> parameterState;
     juce::AudioProcessor& owner;
+    // Compatibility with presets before 1.3.6 (effect order, cutoff scale): the one flag the
+    // processor, the value texts and the engine's mapping read.
     std::atomic<bool> legacyMode{false};
 
 private:

@@ -49,10 +49,7 @@ void QuibAudioProcessor::loadPresetXml(const juce::XmlElement* element)
     currentPresetName = element->getStringAttribute("presetName", "Default");
     const int version = element->hasAttribute("version") ? element->getIntAttribute("version") : 1;
 
-    const bool legacy = element->getBoolAttribute("legacymode", false);
-    legacyMode = legacy;
-    params->legacyMode = legacy;
-    engine->paramListener->legacyMode = legacy;
+    params->legacyMode = element->getBoolAttribute("legacymode", false);
 
     for (auto* parameter : getParameters())
     {
@@ -104,11 +101,8 @@ void QuibAudioProcessor::applyVersionConversions(int version)
 
 void QuibAudioProcessor::setLegacyMode(bool shouldBeOn)
 {
-    params->legacyMode = shouldBeOn;
-    engine->paramListener->legacyMode = shouldBeOn;
-    if (legacyMode.load() == shouldBeOn)
+    if (params->legacyMode.exchange(shouldBeOn) == shouldBeOn)
         return;
-    legacyMode = shouldBeOn;
 
     // The cutoff's value text scales by 1.04 outside legacy mode; rescaling the value keeps
     // the frequency the user hears.

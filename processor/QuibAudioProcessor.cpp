@@ -28,7 +28,7 @@ QuibAudioProcessor::QuibAudioProcessor(EditorFactory factory)
     midiProcessor = std::make_unique<QuibMidiProcessor>(state);
 
     engineSampleRate = 44100.0f;
-    engine = std::make_unique<SynthEngine>(state, *midiProcessor);
+    engine = std::make_unique<SynthEngine>(state, *midiProcessor, params->legacyMode);
 
     editorModel = std::make_unique<EditorModel>(*this, *engine);
 
@@ -157,11 +157,11 @@ void QuibAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
     midiProcessor->beginBlock(midiMessages);
 
     const int numSamples = buffer.getNumSamples();
-    const int layoutChannels = getTotalNumOutputChannels();
     for (int channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
         buffer.clear(channel, 0, numSamples);
 
-    if (layoutChannels == 2 && buffer.getNumChannels() >= 2)
+    // Only the stereo layout is accepted; a host that hands fewer channels gets nothing.
+    if (getTotalNumOutputChannels() == 2 && buffer.getNumChannels() >= 2)
     {
         auto* left = buffer.getWritePointer(0);
         auto* right = buffer.getWritePointer(1);
@@ -169,15 +169,6 @@ void QuibAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
         {
             processMidiAtSample(j);
             renderSample(left[j], right[j]);
-        }
-    }
-    else if (layoutChannels == 1 && buffer.getNumChannels() >= 1)
-    {
-        auto* mono = buffer.getWritePointer(0);
-        for (int j = 0; j < numSamples; ++j)
-        {
-            processMidiAtSample(j);
-            renderSample(mono[j], mono[j]);
         }
     }
 
@@ -197,7 +188,7 @@ void QuibAudioProcessor::renderSample(float& left, float& right)
     engine->renderSample(left, right);
     eq->process(left, right);
     chorus->process(left, right);
-    if (legacyMode.load(std::memory_order_relaxed))
+    if (params->legacyMode.load(std::memory_order_relaxed))
     {
         reverb->process(left, right);
         delay->process(left, right);

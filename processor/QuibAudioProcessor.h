@@ -98,7 +98,6 @@ public:
     LockedString currentPresetName;
     TouchedParameter touchedParameterId;
     std::atomic<bool> fxLock{false}, arpSeqLock{false}, freeEnvelopeLock{false};
-    std::atomic<bool> legacyMode{false};
 
 private:
     // Tests and tools reach the engine objects through it; the editor uses EditorModel.
@@ -119,7 +118,6 @@ private:
     EditorFactory editorFactory;
 
     void applyVersionConversions(int version);
-    void loadEngineSections(const juce::XmlElement& root);
 
     // Serialises preset loads, saves and host-state calls between the host's threads and
     // the editor. The audio thread never takes it.

@@ -34,7 +34,7 @@ protected:
     float offset(int target) const { return matrix.getTargetValue(target) - matrix.getBaseValue(target); }
 
     ParameterOnlyProcessor processor;
-    ParamListener listener{processor.state()};
+    ParamListener listener{processor.state(), processor.params.legacyMode};
     ModMatrix matrix{listener};
 };
 

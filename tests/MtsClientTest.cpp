@@ -47,7 +47,7 @@ TEST_F(MtsClientTest, TheParameterListenerOwnsOneRegisteredClient)
 {
     {
         ParameterOnlyProcessor processor;
-        ParamListener listener{processor.state()};
+        ParamListener listener{processor.state(), processor.params.legacyMode};
         EXPECT_EQ(fake.numClients(), 1);
     }
     EXPECT_EQ(fake.numClients(), 0);

@@ -44,13 +44,12 @@ TEST_F(PresetTest, NameVersionAndLegacyFlagDefaults)
 {
     load(document("volume=\"0.25\""));
     EXPECT_EQ(processor->currentPresetName.get(), "Default");
-    EXPECT_FALSE(processor->legacyMode.load());
+    EXPECT_FALSE(processor->params->legacyMode.load());
 
     load(document("version=\"6\" presetName=\"\" legacymode=\"yes\""));
     EXPECT_EQ(processor->currentPresetName.get(), "");
-    EXPECT_TRUE(processor->legacyMode.load());
     EXPECT_TRUE(processor->params->legacyMode.load());
-    EXPECT_TRUE(engineOf(*processor).paramListener->legacyMode.load());
+    EXPECT_TRUE(engineOf(*processor).paramListener->legacyMode.load()) << "the engine maps with the same flag";
 }
 
 // Each lock keeps exactly its group through reset and values; everything else loads.

@@ -108,23 +108,6 @@ HalfbandFilter::HalfbandFilter()
     setCoefficients(downB, two);
 }
 
-std::array<float, 4> HalfbandFilter::upsample(int channel, float x)
-{
-    channel &= 1;
-    const auto e = upA.up(channel, x);
-    const auto first = upB.up(channel, e[0]);
-    const auto second = upB.up(channel, e[1]);
-    return {first[0], first[1], second[0], second[1]};
-}
-
-float HalfbandFilter::downsample(int channel, const std::array<float, 4>& s)
-{
-    channel &= 1;
-    const float d0 = downA.down(channel, s[0], s[1]);
-    const float d1 = downA.down(channel, s[2], s[3]);
-    return downB.down(channel, d0, d1);
-}
-
 HalfbandFilter::Stereo HalfbandFilter::upsample(float left, float right)
 {
     const Vec4 e = run(upA, Vec4{left, left, right, right});

@@ -15,18 +15,15 @@ class HalfbandFilter
 public:
     HalfbandFilter();
 
-    // One input sample of a channel (0 left, 1 right) becomes four samples at 4x the rate.
-    std::array<float, 4> upsample(int channel, float x);
-
-    // Four samples of a channel at 4x the rate become one output sample.
-    float downsample(int channel, const std::array<float, 4>& s);
-
-    // Both channels at once, with the same results as the two calls above: left and right
-    // and each stage's two paths run as the four lanes of one vector.
+    // Four samples per channel at 4x the rate.
     struct Stereo
     {
         std::array<float, 4> left, right;
     };
+
+    // One input sample per channel becomes four at 4x the rate, and four become one output
+    // sample again. Left and right and each stage's two paths run as the four lanes of one
+    // vector.
     Stereo upsample(float left, float right);
     std::array<float, 2> downsample(const Stereo& s);
 
@@ -43,32 +40,6 @@ public:
         std::array<Lanes, SectionsPerPath> a{};
         std::array<Lanes, SectionsPerPath> x{};
         std::array<Lanes, SectionsPerPath> y{};
-
-        float runPath(size_t lane, float v)
-        {
-            for (size_t i = 0; i < SectionsPerPath; ++i)
-            {
-                const float out = (v - y[i][lane]) * a[i][lane] + x[i][lane];
-                x[i][lane] = v;
-                y[i][lane] = out;
-                v = out;
-            }
-            return v;
-        }
-
-        // Interpolating stage: one input, two outputs (path 0's, then path 1's).
-        std::array<float, 2> up(int channel, float v)
-        {
-            const size_t lane = 2 * static_cast<size_t>(channel);
-            return {runPath(lane, v), runPath(lane + 1, v)};
-        }
-
-        // Decimating stage: two inputs, one output. Path 0 takes the later sample.
-        float down(int channel, float h0, float h1)
-        {
-            const size_t lane = 2 * static_cast<size_t>(channel);
-            return 0.5f * (runPath(lane, h1) + runPath(lane + 1, h0));
-        }
 
         void clear()
         {

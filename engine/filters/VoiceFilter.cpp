@@ -84,7 +84,6 @@ void VoiceFilter::setModes(int mode1, int mode2)
             for (size_t tap = 0; tap < 5; ++tap)
             {
                 const float w = kModeWeights[static_cast<size_t>(mode)][tap];
-                weights[f][tap] = w;
                 laneWeights[tap][2 * f] = w;
                 laneWeights[tap][2 * f + 1] = w;
             }
@@ -113,24 +112,6 @@ VoiceFilter::Coefficients VoiceFilter::coefficients(float g1, float g2, float k1
     store(c.s3Weight, a * G);
     store(c.denominator, splat(1.0f) + k * a4);
     return c;
-}
-
-const VoiceFilter::Lanes& VoiceFilter::step(const Lanes& input, float g1, float g2, float k1, float k2)
-{
-    return step(input, coefficients(g1, g2, k1, k2));
-}
-
-const VoiceFilter::Lanes& VoiceFilter::step(const Lanes& input, const Coefficients& c)
-{
-    const auto lc = loadCoefficients(c, laneWeights);
-    LadderState s{load(s1), load(s2), load(s3), load(s4), load(previousInput)};
-    store(output, ladderStep(s, load(input), lc));
-    store(s1, s.s1);
-    store(s2, s.s2);
-    store(s3, s.s3);
-    store(s4, s.s4);
-    store(previousInput, s.previousInput);
-    return output;
 }
 
 void VoiceFilter::process(const std::array<Lanes, 4>& inputs, const Coefficients& c, std::array<Lanes, 4>& outputs)

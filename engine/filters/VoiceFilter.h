@@ -37,10 +37,6 @@ public:
     // coefficient tan(w), k the resonance feedback.
     static Coefficients coefficients(float g1, float g2, float k1, float k2);
 
-    // One oversampled step.
-    const Lanes& step(const Lanes& input, float g1, float g2, float k1, float k2);
-    const Lanes& step(const Lanes& input, const Coefficients& c);
-
     // The four oversampled steps of one output sample: outputs[i] is step i's output.
     void process(const std::array<Lanes, 4>& inputs, const Coefficients& c, std::array<Lanes, 4>& outputs);
 
@@ -50,9 +46,8 @@ public:
     Lanes output{};
     Lanes s1{}, s2{}, s3{}, s4{};
     Lanes previousInput{};
-    // Tap weights w0..w4 per filter, stored positive; the odd taps are subtracted.
-    std::array<std::array<float, 5>, 2> weights{};
     std::array<int, 2> modes{};
-    // The same weights per lane ([tap][lane]), so all four lanes mix with the same instructions.
+    // Tap weights w0..w4 per lane ([tap][lane]), stored positive (the odd taps are
+    // subtracted), so all four lanes mix with the same instructions.
     std::array<Lanes, 5> laneWeights{};
 };

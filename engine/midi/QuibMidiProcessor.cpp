@@ -32,8 +32,8 @@ uint64_t unpackSequence(uint64_t packed, uint64_t newest)
 }
 } // namespace
 
-QuibMidiProcessorBase::QuibMidiProcessorBase(TreeStateWrapper& wrapper)
-    : treeState(&wrapper), state(wrapper.getState()), processor(state.processor)
+QuibMidiProcessorBase::QuibMidiProcessorBase(juce::AudioProcessorValueTreeState& parameterState)
+    : state(parameterState), processor(state.processor)
 {
     for (auto* parameter : processor.getParameters())
         parameters.push_back(dynamic_cast<juce::RangedAudioParameter*>(parameter));
@@ -189,7 +189,3 @@ void QuibMidiProcessorBase::endBlock()
     readPosition = {};
     readEnd = {};
 }
-
-QuibMidiProcessor::QuibMidiProcessor(juce::AudioProcessorValueTreeState& parameterState)
-    : MemberWrapper(parameterState), QuibMidiProcessorBase(treeStateWrapper)
-{}

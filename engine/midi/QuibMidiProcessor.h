@@ -20,41 +20,12 @@
 #include <memory>
 #include <vector>
 
-class ITreeStateWrapper
-{
-public:
-    virtual ~ITreeStateWrapper() = default;
-    virtual juce::RangedAudioParameter* getParameter(juce::String parameterId) = 0;
-};
-
-class TreeStateWrapper : public ITreeStateWrapper
-{
-public:
-    explicit TreeStateWrapper(juce::AudioProcessorValueTreeState& stateToUse) : state(&stateToUse) {}
-    juce::RangedAudioParameter* getParameter(juce::String parameterId) override
-    {
-        return state->getParameter(parameterId);
-    }
-    juce::AudioProcessorValueTreeState& getState() const { return *state; }
-
-private:
-    juce::AudioProcessorValueTreeState* state;
-};
-
-// Holds the wrapper so that it exists before the timer base is constructed.
-class MemberWrapper
-{
-protected:
-    explicit MemberWrapper(juce::AudioProcessorValueTreeState& state) : treeStateWrapper(state) {}
-    TreeStateWrapper treeStateWrapper;
-};
-
 class QuibMidiProcessorBase : public juce::Timer
 {
 public:
     static constexpr int ringCapacity = 4096;
 
-    explicit QuibMidiProcessorBase(TreeStateWrapper& wrapper);
+    explicit QuibMidiProcessorBase(juce::AudioProcessorValueTreeState& parameterState);
     ~QuibMidiProcessorBase() override;
 
     // Message thread, every 20 ms: applies every pending change, oldest first.
@@ -87,9 +58,6 @@ public:
     // The next event whatever its position.
     bool nextEvent(juce::MidiMessageMetadata& event);
     void endBlock();
-
-protected:
-    ITreeStateWrapper* treeState;
 
 private:
     struct Change
@@ -131,8 +99,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE(QuibMidiProcessorBase)
 };
 
-class QuibMidiProcessor : private MemberWrapper, public QuibMidiProcessorBase
+class QuibMidiProcessor : public QuibMidiProcessorBase
 {
 public:
-    explicit QuibMidiProcessor(juce::AudioProcessorValueTreeState& parameterState);
+    using QuibMidiProcessorBase::QuibMidiProcessorBase;
 };

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/DspHelpers.h"
+#include "engine/VoiceCount.h"
 #include "engine/modulation/SplinePoint.h"
 
 #include <array>
@@ -21,7 +22,7 @@ class FreeEnvelope
 public:
     static constexpr int capacity = 152;
     static constexpr int numSteps = 16;
-    static constexpr int maxVoicePhases = 12;
+    static constexpr int maxVoicePhases = kNumVoices;
 
     struct PointList
     {

@@ -10,6 +10,7 @@
 
 #include "engine/DspHelpers.h"
 #include "engine/SnapshotExchange.h"
+#include "engine/VoiceCount.h"
 #include "engine/modulation/MatrixConnection.h"
 
 #include <array>
@@ -25,7 +26,7 @@ class ModMatrix
 public:
     static constexpr int numSources = 26;
     static constexpr int numTargets = 31;
-    static constexpr int numVoices = 12;
+    static constexpr int numVoices = kNumVoices;
     // Every source/target pair once; a document with more connections is cut there.
     static constexpr int maxConnections = numSources * numTargets;
     // A row entry holding this reads the target's unmodulated value instead.

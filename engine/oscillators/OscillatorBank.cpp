@@ -15,11 +15,6 @@ std::array<OscillatorCore, sizeof...(I)> makeCores(const BlepTables& tables, std
 OscillatorBank::OscillatorBank(const BlepTables& t)
     : cores(makeCores(t, std::make_index_sequence<maxVoices>())), tables(&t)
 {
-    for (auto& core : cores)
-    {
-        core.sampleRate = 22050.0f;
-        core.inverseSampleRate = 1.0f / 22050.0f;
-    }
     setUnison(7, 0.0f);
     setStereoAndMix(0.0f, 0.0f);
 }
@@ -35,14 +30,12 @@ void OscillatorBank::setUnison(int count, float newPhase)
 
     auto& centre = cores[0];
     centre.startPhase = std::min(1.0f, newPhase);
-    centre.detune = 0.0f;
     centre.reset();
     const float spacing = 1.0f / static_cast<float>(count);
     for (int k = 1; k < count; ++k)
     {
         auto& core = cores[static_cast<size_t>(k)];
         core.startPhase = std::min(1.0f, static_cast<float>(k) * spacing);
-        core.detune = detuneFactors[static_cast<size_t>(k)];
         core.reset();
     }
     updateGains();

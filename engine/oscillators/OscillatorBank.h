@@ -39,8 +39,6 @@ public:
     void renderSynced(float increment, float masterPhase, float masterIncrement, float width, float detuneAmount,
                       float& left, float& right);
 
-    void syncTriangle(OscillatorCore& core, float elapsed, float startPhase) { core.syncTriangle(elapsed, startPhase); }
-
     // The increment of core k: detuned, never negative and at most half a cycle per sample.
     float coreIncrement(int k, float increment, float detuneAmount) const;
 

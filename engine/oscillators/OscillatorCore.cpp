@@ -21,8 +21,7 @@ float sinOfCycles(float cycles)
 }
 } // namespace
 
-OscillatorCore::OscillatorCore(const BlepTables& t)
-    : tables(&t), blep(t.blep.data()), blep2(t.blep2.data()), blep3(t.blep3.data())
+OscillatorCore::OscillatorCore(const BlepTables& t) : blep(t.blep.data()), blep2(t.blep2.data()), blep3(t.blep3.data())
 {
     reset();
 }
@@ -41,6 +40,7 @@ void OscillatorCore::reset()
 
 void OscillatorCore::insert(const float* table, float offset, float scale, bool isStep)
 {
+    constexpr int32_t oversampling = BlepTables::oversampling;
     const float t = clampOffset(offset) * static_cast<float>(oversampling);
     const auto i = static_cast<int32_t>(t); // 0..127
     const float f = t - static_cast<float>(i);
@@ -177,17 +177,17 @@ float OscillatorCore::renderPulse(float increment, float newWidth)
 
 // ---- triangle --------------------------------------------------------------------------
 
-void OscillatorCore::syncTriangle(float g, float newStartPhase)
+void OscillatorCore::triangleSync(float g)
 {
     const float inc = lastIncrement;
     const float p = phase - g * inc;
-    const float newDirection = newStartPhase > 0.5f ? -1.0f : 1.0f;
-    const float startValue = newStartPhase > 0.5f ? 1.0f - newStartPhase : newStartPhase;
+    const float newDirection = startPhase > 0.5f ? -1.0f : 1.0f;
+    const float startValue = startPhase > 0.5f ? 1.0f - startPhase : startPhase;
     if (newDirection != direction)
         insertCorner(g, newDirection * inc);
     insertStep(g, startValue - (direction < 0.0f ? 1.0f - p : p));
     direction = newDirection;
-    phase = newStartPhase + g * inc;
+    phase = startPhase + g * inc;
 }
 
 float OscillatorCore::triangle(float increment, float sync)
@@ -203,7 +203,7 @@ float OscillatorCore::triangle(float increment, float sync)
         const float ownOffset = peakDue ? (phase - 0.5f) / inc : (phase - 1.0f) / inc;
         if (syncPending && !(ownDue && ownOffset >= sync))
         {
-            syncTriangle(sync, startPhase);
+            triangleSync(sync);
             syncPending = false;
             continue;
         }

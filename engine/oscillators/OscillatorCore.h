@@ -21,7 +21,8 @@ public:
     float renderSaw(float increment);
     float renderPulse(float increment, float width);
     float renderTriangle(float increment);
-    float renderSine(float increment, float width); // stores width but does not use it
+    // The sine ignores the width but keeps it, so a later switch to pulse starts from it.
+    float renderSine(float increment, float width);
     // One of the four by waveform number (1 saw, 2 pulse, 3 triangle, 4 sine; anything else
     // is silence and leaves the core as it is).
     float render(int waveform, float increment, float width);
@@ -30,19 +31,11 @@ public:
     // this sample; waveform as OscillatorBank numbers it (1 saw, 2 pulse, 3 triangle, 4 sine).
     float renderSynced(int waveform, float increment, float width, float syncOffset);
 
-    // The triangle's sync event at `elapsed` samples back (the bank's syncTriangle).
-    void syncTriangle(float elapsed, float newStartPhase);
-
-    const BlepTables* tables;
     std::array<float, BlepTables::zeroCrossings> delayLine{};
     int32_t delayIndex = 0;
-    int32_t tableEnd = 2 * BlepTables::zeroCrossings * BlepTables::oversampling;
-    int32_t oversampling = BlepTables::oversampling;
     const float* blep;
     const float* blep2;
     const float* blep3;
-    float sampleRate = 44100.0f;
-    float inverseSampleRate = 1.0f / 44100.0f;
     std::array<float, 32> ring{};
     float phase = 0.0f;
     int32_t ringIndex = 0;
@@ -53,7 +46,6 @@ public:
     float lastIncrement = 0.0f;
     int32_t edgeDone = 0;
     float width = 0.5f;
-    float detune = 0.0f;
     float gainLeft = 0.0f;
     float gainRight = 0.0f;
 
@@ -69,6 +61,7 @@ private:
     float begin(float increment);
     void sawSync(float offset);
     void pulseSync(float offset);
+    void triangleSync(float offset);
     void sineSync(float offset);
 
     void insertStep(float offset, float scale) { insert(blep, offset, scale, true); }

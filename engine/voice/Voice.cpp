@@ -1,10 +1,10 @@
 #include "engine/voice/Voice.h"
 
-#include "engine/oscillators/BlepTables.h"
+#include "engine/ParamListener.h"
 #include "engine/modulation/FreeEnvelope.h"
 #include "engine/modulation/ModMatrix.h"
+#include "engine/oscillators/BlepTables.h"
 #include "engine/tuning/MtsClient.h"
-#include "engine/ParamListener.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +30,7 @@ float panRight(float q)
 Voice::Voice(ParamListener& listener, ModMatrix& matrix, const BlepTables& tables, FreeEnvelope& envelope,
              int voiceIndex)
     : paramListener(&listener), modMatrix(&matrix), subOscillator(tables), osc1(tables), osc2(tables),
-      freeEnvelope(&envelope), index(voiceIndex), blepTables(&tables)
+      freeEnvelope(&envelope), index(voiceIndex)
 {
     glide.value = -100.0f; // no note has set the pitch yet
     setSampleRate(22050.0f);
@@ -49,8 +49,7 @@ void Voice::setSampleRate(float newSampleRate)
 
     glide.sampleRate = sampleRate;
     glide.rateRatio = sampleRate / 44100.0f;
-    const float base = 0.11f - 0.1f * glide.intensity;
-    glide.step = 10000.0f * glide.factor * (base * base * base * base * base * base + 1e-8f) / glide.rateRatio;
+    glide.updateStep();
 
     for (auto* smoother :
          {&freeEnvelopeSmoother, &noiseColourFilter, &pitchOffsetSmoother, &timbreSmoother, &pressureSmoother})
@@ -101,8 +100,7 @@ void Voice::setUpPitchAndGlide(float offset)
 
     glide.factor = pl.portamentoTimeMode ? (std::fabs(glide.value - (notePitch + offset)) + 1.0f) * 0.1f : 1.0f;
     glide.intensity = pl.portamentoIntensity;
-    const float base = 0.11f - 0.1f * glide.intensity;
-    glide.step = glide.factor * 10000.0f * (base * base * base * base * base * base + 1e-8f) / glide.rateRatio;
+    glide.updateStep();
     pitchOffsetSmoother.state = offset;
 }
 
@@ -296,10 +294,9 @@ void Voice::render(float& left, float& right)
     if (startCounter == onsetDelay)
         onset();
 
-    const bool mpePitch = pl.mpePitchEnabled;
     if (startCounter == 0)
     {
-        pitchOffsetSmoother.state = tuningOffset() + (mpePitch ? expression[pitchOffsetExpression] : 0.0f);
+        pitchOffsetSmoother.state = noteOffset();
         timbreSmoother.state = expression[timbreExpression];
         pressureSmoother.state = expression[pressureExpression];
     }
@@ -325,8 +322,7 @@ void Voice::render(float& left, float& right)
                    std::clamp(matrix.getTargetValue(M::osc2PwTarget), 0.01f, 0.99f)};
 
     // Pitch: tuning and per-note offset smoothed, then glide.
-    const float offsetTarget = tuningOffset() + (mpePitch ? expression[pitchOffsetExpression] : 0.0f);
-    const float pitchTarget = notePitch + pitchOffsetSmoother.step(offsetTarget);
+    const float pitchTarget = notePitch + pitchOffsetSmoother.step(noteOffset());
     const float pitch = pl.portamentoMode == 0 ? (glide.value = pitchTarget) : glide.moveToward(pitchTarget);
 
     // FM from oscillator 2's frequency of the previous sample.
@@ -356,29 +352,11 @@ void Voice::render(float& left, float& right)
         increments[i] = std::clamp(hz, 1.0f, 18000.0f) * inverseSampleRate;
     }
 
-    float subSample = 0.0f;
+    const float subSample = subOscillator.render(subWaveform, increments[0], pulseWidths[0]);
     const bool subRuns = subWaveform >= 1 && subWaveform <= 4;
-    switch (subWaveform)
-    {
-        case 1:
-            subSample = subOscillator.renderSaw(increments[0]);
-            break;
-        case 2:
-            subSample = subOscillator.renderPulse(increments[0], pulseWidths[0]);
-            break;
-        case 3:
-            subSample = subOscillator.renderTriangle(increments[0]);
-            break;
-        case 4:
-            subSample = subOscillator.renderSine(increments[0], pulseWidths[0]);
-            break;
-        default:
-            break;
-    }
     // A sub oscillator that is off has no wraps; its flag from the last run must not keep
     // syncing the banks on every sample.
     const bool subWrapped = subRuns && subOscillator.wrapped;
-    subOutput = {subSample, subSample};
 
     const float pressure = pressureSmoother.step(expression[pressureExpression]);
     const float timbre = timbreSmoother.step(expression[timbreExpression]);

@@ -5,9 +5,9 @@
 // releases and steals voices and renders them one sample at a time (audio thread only).
 #pragma once
 
-#include "engine/modulation/Adsr.h"
 #include "engine/DspHelpers.h"
 #include "engine/filters/FilterStage.h"
+#include "engine/modulation/Adsr.h"
 #include "engine/modulation/Lfo.h"
 #include "engine/oscillators/OscillatorBank.h"
 
@@ -84,7 +84,6 @@ public:
     std::array<float, 2> amplitude{};
     float stealFadeStep = 0.005f;
     float stealFade = 0.0f;
-    const BlepTables* blepTables;
     float alternate = 1.0f;
     bool pendingLegato = false;
     std::array<float, 2> declickFrom{};

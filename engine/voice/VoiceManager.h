@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/DspHelpers.h"
+#include "engine/VoiceCount.h"
 #include "engine/voice/QuibMpeInterface.h"
 
 #include <array>
@@ -78,7 +79,7 @@ private:
 class VoiceManager : public VoiceControl
 {
 public:
-    static constexpr int numVoices = 12;
+    static constexpr int numVoices = kNumVoices;
     static constexpr int heldNoteCapacity = 152;
 
     VoiceManager(ParamListener& listener, QuibMidiProcessor& midiProcessor, FreeEnvelope& freeEnvelope);
