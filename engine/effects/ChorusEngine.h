@@ -4,8 +4,8 @@
 // the listener thread only stores plain values, which the audio thread applies.
 #pragma once
 
-#include "engine/effects/ChorusCore.h"
 #include "engine/DspHelpers.h"
+#include "engine/effects/ChorusCore.h"
 #include "engine/effects/StageFade.h"
 
 #include <array>

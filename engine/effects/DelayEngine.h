@@ -4,8 +4,8 @@
 // thread turns them into line times and filter coefficients and clears the lines.
 #pragma once
 
-#include "engine/effects/DelayLine.h"
 #include "engine/DspHelpers.h"
+#include "engine/effects/DelayLine.h"
 
 #include <atomic>
 #include <cstdint>
