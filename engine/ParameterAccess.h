@@ -9,16 +9,8 @@
 namespace ParameterAccess
 {
 
-// Normalised value 0..1 of a parameter, or 0 when the state has no such parameter. The
+// Plain value (0 to the parameter's maximum), or 0 when the state has no such parameter. The
 // lookup neither locks nor allocates.
-inline float normalisedValue(const juce::AudioProcessorValueTreeState& state, ParamId id)
-{
-    if (auto* parameter = state.getParameter(ParameterIds::text(id)))
-        return parameter->getValue();
-    return 0.0f;
-}
-
-// Plain value (0 to the parameter's maximum), or 0 when the state has no such parameter.
 inline float plainValue(const juce::AudioProcessorValueTreeState& state, ParamId id)
 {
     if (auto* value = state.getRawParameterValue(ParameterIds::text(id)))
