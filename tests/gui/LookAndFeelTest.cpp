@@ -132,6 +132,57 @@ TEST_F(LookAndFeel, NarrowTableHeaderColumnDrawsNoText)
     }
 }
 
+TEST_F(LookAndFeel, SortArrowPointsUpForwardsAndDownBackwards)
+{
+    juce::TableHeaderComponent header;
+    const juce::Colour fill(0xffe0e0e0);
+    header.setColour(juce::TableHeaderComponent::highlightColourId, fill);
+    header.setColour(juce::TableHeaderComponent::textColourId, fill);
+
+    // A 120 x 24 cell: the arrow fits (90, 2, 8, 20), a triangle 6.4 high centred at y = 12.
+    struct Case
+    {
+        int flags;
+        bool wideAtBottom;
+    };
+    for (const auto& c : {Case{juce::TableHeaderComponent::sortedForwards, true},
+                          Case{juce::TableHeaderComponent::sortedBackwards, false}})
+    {
+        SCOPED_TRACE(c.flags);
+        juce::Image image(juce::Image::ARGB, 120, 24, true);
+        juce::Graphics g(image);
+        QuibLookAndFeel::getInstance().drawTableHeaderColumn(g, header, "Name", 1, 120, 24, false, false, c.flags);
+        const bool darkLow = image.getPixelAt(91, 14) != fill;
+        const bool darkHigh = image.getPixelAt(91, 10) != fill;
+        EXPECT_EQ(darkLow, c.wideAtBottom);
+        EXPECT_EQ(darkHigh, !c.wideAtBottom);
+    }
+}
+
+TEST_F(LookAndFeel, TabsFillInTheBorderColourWhateverTheirState)
+{
+    const juce::Colour border(0xff393733);
+    QuibLookAndFeel::getInstance().setColour(QuibLookAndFeel::borderColourId, border);
+
+    juce::TabbedButtonBar bar(juce::TabbedButtonBar::TabsAtTop);
+    bar.addTab("ENVELOPE", juce::Colour(0xff393733), -1);
+    bar.addTab("FX", juce::Colour(0xff393733), -1);
+    bar.setSize(300, 30);
+    ASSERT_EQ(bar.getNumTabs(), 2);
+    EXPECT_EQ(bar.getTabButton(0)->getWidth(), 150);
+
+    for (int front : {0, 1})
+    {
+        SCOPED_TRACE(front);
+        bar.setCurrentTabIndex(front);
+        const auto image = guiprobe::render(bar, juce::Colour(0xffff00ff));
+        EXPECT_EQ(image.getPixelAt(4, 15), border) << "first tab";
+        EXPECT_EQ(image.getPixelAt(152, 15), border) << "second tab";
+        // Text contrasting with the dark tab colour: white, at full strength.
+        EXPECT_TRUE(guiprobe::contains(image, juce::Colour(0xffffffff), {0, 0, 148, 30}));
+    }
+}
+
 TEST(LookAndFeelInstance, IsOneObjectAndItsDeletionLeavesAUsableDefault)
 {
     auto& first = QuibLookAndFeel::getInstance();
