@@ -37,22 +37,28 @@ QuibIconButtonComponent::QuibIconButtonComponent(const juce::String& svgText, ju
         hoverImage.reset();
     }
 
-    const juce::Colour black(0xff000000);
-    const auto hover = lightened(onColourToUse);
     if (hasIcon())
     {
         addAndMakeVisible(*normalImage);
         addAndMakeVisible(*onImage);
         addAndMakeVisible(*hoverImage);
-        normalImage->replaceColour(black, offColour);
-        onImage->replaceColour(black, onColourToUse);
-        hoverImage->replaceColour(black, hover);
     }
-
-    normalColour = offColour;
-    onColour = onColourToUse;
-    hoverColour = hover;
+    // The icons are drawn in opaque black, which every image starts from.
+    recolour(offColour, onColourToUse, lightened(onColourToUse));
     updateImages();
+}
+
+void QuibIconButtonComponent::recolour(juce::Colour normal, juce::Colour on, juce::Colour hover)
+{
+    if (hasIcon())
+    {
+        normalImage->replaceColour(normalColour, normal);
+        onImage->replaceColour(onColour, on);
+        hoverImage->replaceColour(hoverColour, hover);
+    }
+    normalColour = normal;
+    onColour = on;
+    hoverColour = hover;
 }
 
 void QuibIconButtonComponent::setIconColour(juce::Colour c)
@@ -60,17 +66,7 @@ void QuibIconButtonComponent::setIconColour(juce::Colour c)
     if (c == normalColour)
         return;
 
-    const auto on = darkened(c);
-    const auto hover = lightened(c);
-    if (hasIcon())
-    {
-        normalImage->replaceColour(normalColour, c);
-        onImage->replaceColour(onColour, on);
-        hoverImage->replaceColour(hoverColour, hover);
-    }
-    normalColour = c;
-    onColour = on;
-    hoverColour = hover;
+    recolour(c, darkened(c), lightened(c));
     repaint();
 }
 

@@ -34,8 +34,11 @@ public:
     void buttonStateChanged() override { updateImages(); }
 
 private:
+    // Replaces each image's current colour by its new one.
+    void recolour(juce::Colour normal, juce::Colour on, juce::Colour hover);
+
     std::unique_ptr<juce::Drawable> normalImage, onImage, hoverImage;
-    juce::Colour normalColour, hoverColour, onColour;
+    juce::Colour normalColour{0xff000000}, hoverColour{0xff000000}, onColour{0xff000000};
     bool hovered = false;
 
     JUCE_DECLARE_NON_COPYABLE(QuibIconButtonComponent)

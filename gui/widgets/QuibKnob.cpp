@@ -32,24 +32,6 @@ QuibKnob::QuibKnob(bool isBipolar, bool drawsArc) : bipolar(isBipolar), showArc(
     setSize(600, 400);
 }
 
-void QuibKnob::setMidiLearnTarget(QuibAudioProcessor* processor, juce::String parameterId)
-{
-    midiLearn.processor = processor;
-    midiLearn.parameterId = std::move(parameterId);
-}
-
-void QuibKnob::mouseEnter(const juce::MouseEvent&)
-{
-    if (displayCallback != nullptr)
-        displayCallback->showOnDisplay(this);
-}
-
-void QuibKnob::mouseDown(const juce::MouseEvent& event)
-{
-    midiLearn.touch();
-    juce::Slider::mouseDown(event);
-}
-
 void QuibKnob::paint(juce::Graphics& g)
 {
     using namespace ControlGeometry;

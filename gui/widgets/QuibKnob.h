@@ -2,25 +2,15 @@
 // ring in the arc colour; unipolar, bipolar or five-step.
 #pragma once
 
-#include "gui/widgets/MidiLearnTarget.h"
-#include "gui/widgets/QuibDisplayCallbacks.h"
+#include "gui/widgets/DisplayReportingSlider.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
-class QuibKnob : public juce::Slider, public QuibSetOnDisplay
+class QuibKnob : public DisplayReportingSlider
 {
 public:
     // bipolar: the value arc grows from the top centre. showArc: draw the ring, the arc
     // and the value dot (the cap is then smaller).
     QuibKnob(bool bipolar, bool showArc);
 
-    // A press then records parameterId as the processor's touched parameter.
-    void setMidiLearnTarget(QuibAudioProcessor* processor, juce::String parameterId);
-
-    void setOnDisplay(QuibShowOnDisplayCallback* callback) override { displayCallback = callback; }
-
-    void mouseEnter(const juce::MouseEvent& event) override;
-    void mouseDown(const juce::MouseEvent& event) override;
     void paint(juce::Graphics& g) override;
     // The value box is never laid out, so it never shows.
     void resized() override {}
@@ -31,8 +21,5 @@ public:
     const bool showArc;
 
 private:
-    MidiLearnTarget midiLearn;
-    QuibShowOnDisplayCallback* displayCallback = nullptr;
-
     JUCE_DECLARE_NON_COPYABLE(QuibKnob)
 };

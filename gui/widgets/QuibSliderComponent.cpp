@@ -12,24 +12,6 @@ QuibSliderComponent::QuibSliderComponent()
     setWantsKeyboardFocus(false);
 }
 
-void QuibSliderComponent::setMidiLearnTarget(QuibAudioProcessor* processor, juce::String parameterId)
-{
-    midiLearn.processor = processor;
-    midiLearn.parameterId = std::move(parameterId);
-}
-
-void QuibSliderComponent::mouseEnter(const juce::MouseEvent&)
-{
-    if (displayCallback != nullptr)
-        displayCallback->showOnDisplay(this);
-}
-
-void QuibSliderComponent::mouseDown(const juce::MouseEvent& event)
-{
-    midiLearn.touch();
-    juce::Slider::mouseDown(event);
-}
-
 void QuibSliderComponent::paint(juce::Graphics& g)
 {
     const auto w = static_cast<float>(getWidth());

@@ -53,28 +53,22 @@ const KnobRow kKnobs[] = {
     {Id::eqAmount, "EQ", {1008, 688, 72, 72}, true, true, false},
 };
 
-struct FaderRow
+// A fader or a text button.
+struct ControlRow
 {
     const char* id;
     const char* caption;
     juce::Rectangle<int> bounds;
 };
 
-const FaderRow kFaders[] = {
+const ControlRow kFaders[] = {
     {Id::ampAttack, "A", {56, 352, 32, 192}},
     {Id::ampDecay, "D", {112, 352, 32, 192}},
     {Id::ampSustain, "S", {168, 352, 32, 192}},
     {Id::ampRelease, "R", {224, 352, 32, 192}},
 };
 
-struct ButtonRow
-{
-    const char* id;
-    const char* caption;
-    juce::Rectangle<int> bounds;
-};
-
-const ButtonRow kButtons[] = {
+const ControlRow kButtons[] = {
     {Id::lfo1Sync, "SYNC", {328, 480, 80, 28}},
     {Id::lfo1Trigger, "TRIG", {416, 480, 80, 28}},
     {Id::lfo1Unipolar, "UNI", {504, 480, 80, 28}},

@@ -1,6 +1,5 @@
 // The buttons: the shared flash rule, the icon button's images, colours and momentary
 // presses, and the drawing of the text, arrow, browser and lock buttons.
-#include "BinaryData.h"
 #include "gui/widgets/ControlGeometry.h"
 #include "gui/widgets/QuibArrowButtonComponent.h"
 #include "gui/widgets/QuibFileBrowserTextButtonComponent.h"
@@ -8,6 +7,7 @@
 #include "gui/widgets/QuibLockButton.h"
 #include "gui/widgets/QuibLookAndFeel.h"
 #include "gui/widgets/QuibTextButton.h"
+#include "support/EmbeddedIcons.h"
 #include "support/GuiProbe.h"
 
 #include <gtest/gtest.h>
@@ -98,26 +98,10 @@ TYPED_TEST(FlashRule, WithoutFlashOnClickTheFrameworkBehaviourStays)
 
 TEST(IconButton, EveryEmbeddedIconParsesAndTextThatIsNotSvgDrawsNothing)
 {
-    struct Icon
-    {
-        const char* name;
-        const char* data;
-        int size;
-    };
-    const Icon icons[] = {
-        {"insert_drive_file", BinaryData::insert_drive_file24px_svg, BinaryData::insert_drive_file24px_svgSize},
-        {"file_copy", BinaryData::file_copy24px_svg, BinaryData::file_copy24px_svgSize},
-        {"content_paste", BinaryData::content_paste24px_svg, BinaryData::content_paste24px_svgSize},
-        {"save", BinaryData::save24px_svg, BinaryData::save24px_svgSize},
-        {"search", BinaryData::search24px_svg, BinaryData::search24px_svgSize},
-        {"star", BinaryData::star_24dp_svg, BinaryData::star_24dp_svgSize},
-        {"star_filled", BinaryData::star_filled_24dp_svg, BinaryData::star_filled_24dp_svgSize},
-    };
-    for (const auto& icon : icons)
+    for (const auto& icon : kEmbeddedIcons)
     {
         SCOPED_TRACE(icon.name);
-        QuibIconButtonComponent button(juce::String::fromUTF8(icon.data, icon.size), juce::Colour(0xff797979),
-                                       juce::Colour(0xffaaaaaa), true);
+        QuibIconButtonComponent button(icon.text(), juce::Colour(0xff797979), juce::Colour(0xffaaaaaa), true);
         EXPECT_TRUE(button.hasIcon());
         EXPECT_EQ(button.getNumChildComponents(), 3);
     }

@@ -1,6 +1,5 @@
 // Writes a picture of every control of the kit in its states, for a person to check against
 // the drawing rules: knobs, faders, combo boxes, buttons, icons and the display.
-#include "BinaryData.h"
 #include "gui/widgets/QuibArrowButtonComponent.h"
 #include "gui/widgets/QuibComboBox.h"
 #include "gui/widgets/QuibDisplay.h"
@@ -14,6 +13,7 @@
 #include "processor/ParameterIds.h"
 #include "processor/QuibProperties.h"
 #include "support/EditorFixture.h"
+#include "support/EmbeddedIcons.h"
 #include "support/GuiProbe.h"
 
 #include <gtest/gtest.h>
@@ -32,22 +32,6 @@ const KnobCase kKnobs[] = {
     {true, true, false, 0.25, "bi .25"},   {true, true, false, 0.5, "bi .5"},     {true, true, false, 0.9, "bi .9"},
     {false, true, true, 0.12, "step .12"}, {false, true, true, 0.13, "step .13"}, {false, true, true, 1.0, "step 1"},
     {true, false, false, 0.7, "no ring"},
-};
-
-struct IconCase
-{
-    const char* data;
-    int size;
-};
-
-const IconCase kIcons[] = {
-    {BinaryData::insert_drive_file24px_svg, BinaryData::insert_drive_file24px_svgSize},
-    {BinaryData::file_copy24px_svg, BinaryData::file_copy24px_svgSize},
-    {BinaryData::content_paste24px_svg, BinaryData::content_paste24px_svgSize},
-    {BinaryData::save24px_svg, BinaryData::save24px_svgSize},
-    {BinaryData::search24px_svg, BinaryData::search24px_svgSize},
-    {BinaryData::star_24dp_svg, BinaryData::star_24dp_svgSize},
-    {BinaryData::star_filled_24dp_svg, BinaryData::star_filled_24dp_svgSize},
 };
 
 class Gallery : public juce::Component
@@ -115,12 +99,11 @@ public:
         }
 
         x = 16;
-        for (const auto& icon : kIcons)
+        for (const auto& icon : kEmbeddedIcons)
             for (int state = 0; state < 3; ++state)
             {
                 auto& button = add(icons, std::make_unique<QuibIconButtonComponent>(
-                                              juce::String::fromUTF8(icon.data, icon.size), juce::Colour(0xff797979),
-                                              juce::Colour(0xffaaaaaa), false));
+                                              icon.text(), juce::Colour(0xff797979), juce::Colour(0xffaaaaaa), false));
                 button.setBounds(x, 256 + state * 36, 32, 32);
                 if (state == 1)
                     button.setToggleState(true, juce::dontSendNotification);

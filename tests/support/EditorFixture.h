@@ -2,31 +2,13 @@
 // installed, for tests of controls, the display and the editor.
 #pragma once
 
-#include "PresetFolders.h"
+#include "PresetTestProcessor.h"
 #include "gui/widgets/QuibLookAndFeel.h"
-#include "processor/QuibAudioProcessor.h"
 
-#include <gtest/gtest.h>
-
-class EditorFixture : public testing::Test
+class EditorFixture : public PresetTest
 {
 protected:
-    EditorFixture()
-    {
-        presetfolders::useFolderWithoutDefaultPreset();
-        QuibLookAndFeel::installAsDefault();
-        processor = std::make_unique<QuibAudioProcessor>();
-    }
-
-    juce::AudioProcessorParameter& parameter(const juce::String& id)
-    {
-        auto* found = processor->params->getParameter(id);
-        if (found == nullptr)
-            throw std::runtime_error(("no parameter " + id).toStdString());
-        return *found;
-    }
+    EditorFixture() { QuibLookAndFeel::installAsDefault(); }
 
     juce::AudioProcessorValueTreeState& state() { return *processor->params->parameterState; }
-
-    std::unique_ptr<QuibAudioProcessor> processor;
 };
