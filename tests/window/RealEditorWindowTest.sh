@@ -87,9 +87,13 @@ drag "$px" "$py" 0 -64
 
 # The resizer corner, 18 pixels square at the bottom right, pulled out and down.
 drag $((x + width - 6)) $((y + height - 6)) 150 40
-echo report >&4
-await editor 2 50 || fail "no size reported after resizing"
-read -r _ _ _ newWidth newHeight < <(grep '^editor' "$work/host.out" | tail -n 1)
+newWidth=$width newHeight=$height
+for ((i = 0; i < 20 && newWidth == width; ++i)); do
+    echo report >&4
+    await editor $((i + 2)) 50 || fail "no size reported after resizing"
+    read -r _ _ _ newWidth newHeight < <(grep '^editor' "$work/host.out" | tail -n 1)
+    [ "$newWidth" -eq "$width" ] && sleep 0.25
+done
 echo "editor: ${width}x${height} -> ${newWidth}x${newHeight}"
 [ "$newWidth" -gt "$width" ] || fail "the corner did not enlarge the editor (${width}x${height} -> ${newWidth}x${newHeight})"
 awk -v w="$newWidth" -v h="$newHeight" 'BEGIN { r = w / h; exit !(r > 1136 / 900 - 0.01 && r < 1136 / 900 + 0.01) }' ||

@@ -16,7 +16,10 @@
 
 namespace
 {
-constexpr int kSettleMilliseconds = 1500;
+// The plug-in's view attaches and takes its size asynchronously: the editor counts as open
+// once its size has held for a few checks.
+constexpr int kCheckMilliseconds = 250;
+constexpr int kStableChecks = 4;
 
 int fail(const juce::String& message)
 {
@@ -40,7 +43,7 @@ public:
         setContentOwned(editor, true);
         setTopLeftPosition(40, 40);
         setVisible(true);
-        startTimer(kSettleMilliseconds);
+        startTimer(kCheckMilliseconds);
     }
 
     void closeButtonPressed() override { juce::MessageManager::getInstance()->stopDispatchLoop(); }
@@ -53,12 +56,19 @@ public:
     }
 
 private:
-    // The plug-in's view attaches and takes its size asynchronously.
     void timerCallback() override
     {
+        const auto size = getContentComponent()->getBounds().getBottomRight();
+        stableChecks = size == lastSize && size.x > 16 && size.y > 16 ? stableChecks + 1 : 0;
+        lastSize = size;
+        if (stableChecks < kStableChecks)
+            return;
         stopTimer();
         reportEditorBounds();
     }
+
+    juce::Point<int> lastSize;
+    int stableChecks = 0;
 };
 
 // Carries out "report" on the message thread; "close" or the end of standard input stops
