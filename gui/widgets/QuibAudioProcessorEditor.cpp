@@ -22,6 +22,7 @@ QuibAudioProcessorEditor::QuibAudioProcessorEditor(QuibAudioProcessor& processor
     // Before the panel measures any text: fonts resolve through the program's font rule.
     QuibLookAndFeel::installAsDefault();
 
+    // The only line that names the panel's type: the full main panel takes the kit panel's place.
     mainPanel = std::make_unique<WidgetKitPanel>(quibProcessor, *this);
     mainPanel->setSize(kDesignWidth, kDesignHeight);
 
