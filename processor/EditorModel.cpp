@@ -238,18 +238,7 @@ EditorModel::MtsStatus EditorModel::mtsStatus() const
 //==============================================================================
 bool EditorModel::isLocked(Lock lock) const
 {
-    switch (lock)
-    {
-        case Lock::effects:
-            return processor.fxLock;
-        case Lock::arpSeq:
-            return processor.arpSeqLock;
-        case Lock::freeEnvelope:
-            return processor.freeEnvelopeLock;
-        case Lock::tuning:
-            return engine.paramListener->tuningLock;
-    }
-    return false;
+    return ::isLocked(lock, processor.readLockFlags());
 }
 
 void EditorModel::setLocked(Lock lock, bool locked)

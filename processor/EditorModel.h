@@ -21,6 +21,7 @@
 #include "engine/modulation/MatrixConnection.h"
 #include "engine/modulation/SplinePoint.h"
 #include "engine/sequencing/SequencerStep.h"
+#include "processor/PresetLocks.h"
 
 #include <array>
 #include <atomic>
@@ -135,13 +136,7 @@ public:
 
     //==============================================================================
     // Preset locks: a locked group keeps its values when a preset loads.
-    enum class Lock
-    {
-        effects,
-        arpSeq,
-        freeEnvelope,
-        tuning
-    };
+    using Lock = PresetLock;
     bool isLocked(Lock lock) const;
     void setLocked(Lock lock, bool locked);
 

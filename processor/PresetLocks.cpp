@@ -5,89 +5,82 @@
 
 namespace
 {
-enum class Group
-{
-    fx,
-    arpSeq,
-    freeEnvelope,
-    tuning
-};
-
 struct LockRow
 {
     ParamId id;
-    Group group;
+    PresetLock group;
 };
 
 // "arpSeqTempoSyncSpecial" and "freeEnvelopeTimeSpecial" belong to no group on purpose.
 constexpr LockRow kLockRows[] = {
-    {ParamId::delaySync, Group::fx},
-    {ParamId::delayOn, Group::fx},
-    {ParamId::delayTime, Group::fx},
-    {ParamId::delayDryWet, Group::fx},
-    {ParamId::delayLowCut, Group::fx},
-    {ParamId::delayHighCut, Group::fx},
-    {ParamId::delayFeedback, Group::fx},
-    {ParamId::delayTwiceLeft, Group::fx},
-    {ParamId::delayTwiceRight, Group::fx},
-    {ParamId::reverbDelay, Group::fx},
-    {ParamId::reverbOn, Group::fx},
-    {ParamId::reverbSize, Group::fx},
-    {ParamId::reverbLow, Group::fx},
-    {ParamId::reverbHigh, Group::fx},
-    {ParamId::reverbDryWet, Group::fx},
-    {ParamId::chorusDryWet, Group::fx},
-    {ParamId::chorusOne, Group::fx},
-    {ParamId::chorusTwo, Group::fx},
-    {ParamId::highPass, Group::fx},
-    {ParamId::eqOn, Group::fx},
-    {ParamId::eqAmount, Group::fx},
-    {ParamId::eqFreq, Group::fx},
-    {ParamId::eqQ, Group::fx},
-    {ParamId::arpOn, Group::arpSeq},
-    {ParamId::seqOn, Group::arpSeq},
-    {ParamId::arpSeqTempo, Group::arpSeq},
-    {ParamId::arpSeqTempoSync, Group::arpSeq},
-    {ParamId::arpSeqSyncMode, Group::arpSeq},
-    {ParamId::arpSeqShuffle, Group::arpSeq},
-    {ParamId::arpMode, Group::arpSeq},
-    {ParamId::arpRange, Group::arpSeq},
-    {ParamId::seqSteps, Group::arpSeq},
-    {ParamId::freeEnvelopeSmooth, Group::freeEnvelope},
-    {ParamId::freeEnvelopeTime, Group::freeEnvelope},
-    {ParamId::freeEnvelopeOneShot, Group::freeEnvelope},
-    {ParamId::freeEnvelopeStepMode, Group::freeEnvelope},
-    {ParamId::freeEnvelopeFixTempo, Group::freeEnvelope},
-    {ParamId::freeEnvelopeUnipolar, Group::freeEnvelope},
-    {ParamId::freeEnvelopeTrigger, Group::freeEnvelope},
-    {ParamId::mtsEnabled, Group::tuning},
+    {ParamId::delaySync, PresetLock::effects},
+    {ParamId::delayOn, PresetLock::effects},
+    {ParamId::delayTime, PresetLock::effects},
+    {ParamId::delayDryWet, PresetLock::effects},
+    {ParamId::delayLowCut, PresetLock::effects},
+    {ParamId::delayHighCut, PresetLock::effects},
+    {ParamId::delayFeedback, PresetLock::effects},
+    {ParamId::delayTwiceLeft, PresetLock::effects},
+    {ParamId::delayTwiceRight, PresetLock::effects},
+    {ParamId::reverbDelay, PresetLock::effects},
+    {ParamId::reverbOn, PresetLock::effects},
+    {ParamId::reverbSize, PresetLock::effects},
+    {ParamId::reverbLow, PresetLock::effects},
+    {ParamId::reverbHigh, PresetLock::effects},
+    {ParamId::reverbDryWet, PresetLock::effects},
+    {ParamId::chorusDryWet, PresetLock::effects},
+    {ParamId::chorusOne, PresetLock::effects},
+    {ParamId::chorusTwo, PresetLock::effects},
+    {ParamId::highPass, PresetLock::effects},
+    {ParamId::eqOn, PresetLock::effects},
+    {ParamId::eqAmount, PresetLock::effects},
+    {ParamId::eqFreq, PresetLock::effects},
+    {ParamId::eqQ, PresetLock::effects},
+    {ParamId::arpOn, PresetLock::arpSeq},
+    {ParamId::seqOn, PresetLock::arpSeq},
+    {ParamId::arpSeqTempo, PresetLock::arpSeq},
+    {ParamId::arpSeqTempoSync, PresetLock::arpSeq},
+    {ParamId::arpSeqSyncMode, PresetLock::arpSeq},
+    {ParamId::arpSeqShuffle, PresetLock::arpSeq},
+    {ParamId::arpMode, PresetLock::arpSeq},
+    {ParamId::arpRange, PresetLock::arpSeq},
+    {ParamId::seqSteps, PresetLock::arpSeq},
+    {ParamId::freeEnvelopeSmooth, PresetLock::freeEnvelope},
+    {ParamId::freeEnvelopeTime, PresetLock::freeEnvelope},
+    {ParamId::freeEnvelopeOneShot, PresetLock::freeEnvelope},
+    {ParamId::freeEnvelopeStepMode, PresetLock::freeEnvelope},
+    {ParamId::freeEnvelopeFixTempo, PresetLock::freeEnvelope},
+    {ParamId::freeEnvelopeUnipolar, PresetLock::freeEnvelope},
+    {ParamId::freeEnvelopeTrigger, PresetLock::freeEnvelope},
+    {ParamId::mtsEnabled, PresetLock::tuning},
 };
 
 constexpr ParamId kSessionOnlyIds[] = {ParamId::presetup, ParamId::presetdown, ParamId::midilearn, ParamId::midiclear,
                                        ParamId::midilock};
 
-bool isOn(Group group, const PresetLockFlags& flags)
+} // namespace
+
+bool isLocked(PresetLock lock, const PresetLockFlags& flags)
 {
-    switch (group)
+    switch (lock)
     {
-        case Group::fx:
+        case PresetLock::effects:
             return flags.fxLock;
-        case Group::arpSeq:
+        case PresetLock::arpSeq:
             return flags.arpSeqLock;
-        case Group::freeEnvelope:
+        case PresetLock::freeEnvelope:
             return flags.freeEnvelopeLock;
-        case Group::tuning:
+        case PresetLock::tuning:
             return flags.tuningLock;
     }
     return false;
 }
-} // namespace
 
 bool isParameterLocked(ParamId id, const PresetLockFlags& flags)
 {
     for (const auto& row : kLockRows)
         if (id == row.id)
-            return isOn(row.group, flags);
+            return isLocked(row.group, flags);
     return false;
 }
 

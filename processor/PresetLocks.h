@@ -6,6 +6,16 @@
 
 #include <juce_core/juce_core.h>
 
+// The groups a lock keeps: the effects, the arpeggiator and sequencer, the free envelope
+// and the tuning.
+enum class PresetLock
+{
+    effects,
+    arpSeq,
+    freeEnvelope,
+    tuning
+};
+
 struct PresetLockFlags
 {
     bool fxLock = false;
@@ -13,6 +23,9 @@ struct PresetLockFlags
     bool freeEnvelopeLock = false;
     bool tuningLock = false;
 };
+
+// Whether the flag of a group is on.
+bool isLocked(PresetLock lock, const PresetLockFlags& flags);
 
 // True when the parameter belongs to the group of a flag that is on (IDs of text compare
 // exactly; a text that names no parameter is never locked).
