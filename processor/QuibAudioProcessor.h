@@ -1,6 +1,7 @@
-// The plug-in's audio processor: every format wrapper creates one through
-// createPluginFilter (plugin/PluginEntry.cpp). It owns the parameters, the synthesis engine, the four effects and
-// the MIDI and MPE input, and drives the engine one sample at a time.
+// The plug-in's audio processor: every format wrapper creates one through createPluginFilter
+// (plugin/PluginEntry.cpp). It owns the parameters, the synthesis engine, the four effects and
+// the MIDI and MPE input, and drives the engine one sample at a time. The editor reaches it
+// through the parameter state, IQuibLoadPresetBrowser and EditorModel.
 #pragma once
 
 #include "engine/LockedString.h"
