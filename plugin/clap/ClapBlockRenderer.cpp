@@ -107,8 +107,8 @@ void ClapBlockRenderer::handleEvent(const clap::EventHeader& event, uint32_t sam
                 }
                 else
                 {
-                    noteTracker.release(*note, [&](int channel, int key)
-                                        { addNoteOff(channel, key, note->velocity, sample); });
+                    noteTracker.release(
+                        *note, [&](int channel, int key) { addNoteOff(channel, key, note->velocity, sample); });
                 }
             }
             break;

@@ -5,8 +5,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <numeric>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <numeric>
 
 namespace
 {

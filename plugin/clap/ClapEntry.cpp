@@ -28,10 +28,10 @@ void BRENOR_CLAP_CALL entryDeinit()
 
 const clap::PluginFactory kFactory{
     [](const clap::PluginFactory*) -> uint32_t { return 1; },
-    [](const clap::PluginFactory*, uint32_t index) -> const clap::PluginDescriptor*
-    { return index == 0 ? &ClapPluginInstance::descriptor() : nullptr; },
-    [](const clap::PluginFactory*, const clap::Host* host, const char* pluginId) -> const clap::Plugin*
-    {
+    [](const clap::PluginFactory*, uint32_t index) -> const clap::PluginDescriptor* {
+        return index == 0 ? &ClapPluginInstance::descriptor() : nullptr;
+    },
+    [](const clap::PluginFactory*, const clap::Host* host, const char* pluginId) -> const clap::Plugin* {
         if (pluginId == nullptr || std::strcmp(pluginId, ClapPluginInstance::descriptor().id) != 0)
             return nullptr;
         return ClapPluginInstance::create(host);
@@ -43,5 +43,5 @@ const void* BRENOR_CLAP_CALL entryGetFactory(const char* factoryId)
 }
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) const clap::PluginEntry clap_entry{clap::kVersion, entryInit,
-                                                                                    entryDeinit, entryGetFactory};
+extern "C" __attribute__((visibility("default")))
+const clap::PluginEntry clap_entry{clap::kVersion, entryInit, entryDeinit, entryGetFactory};

@@ -283,12 +283,12 @@ struct Plugin
     bool(BRENOR_CLAP_CALL* init)(const Plugin* plugin);    // main
     void(BRENOR_CLAP_CALL* destroy)(const Plugin* plugin); // main, inactive
     bool(BRENOR_CLAP_CALL* activate)(const Plugin* plugin, double sampleRate, uint32_t minFrames,
-                                     uint32_t maxFrames);     // main, inactive
-    void(BRENOR_CLAP_CALL* deactivate)(const Plugin* plugin); // main, active
-    bool(BRENOR_CLAP_CALL* startProcessing)(const Plugin* plugin); // audio, active, not processing
-    void(BRENOR_CLAP_CALL* stopProcessing)(const Plugin* plugin);  // audio, active, processing
-    void(BRENOR_CLAP_CALL* reset)(const Plugin* plugin);           // audio, active
-    int32_t(BRENOR_CLAP_CALL* process)(const Plugin* plugin, const Process* process); // audio, processing
+                                     uint32_t maxFrames);                              // main, inactive
+    void(BRENOR_CLAP_CALL* deactivate)(const Plugin* plugin);                          // main, active
+    bool(BRENOR_CLAP_CALL* startProcessing)(const Plugin* plugin);                     // audio, active, not processing
+    void(BRENOR_CLAP_CALL* stopProcessing)(const Plugin* plugin);                      // audio, active, processing
+    void(BRENOR_CLAP_CALL* reset)(const Plugin* plugin);                               // audio, active
+    int32_t(BRENOR_CLAP_CALL* process)(const Plugin* plugin, const Process* process);  // audio, processing
     const void*(BRENOR_CLAP_CALL* getExtension)(const Plugin* plugin, const char* id); // any thread
     void(BRENOR_CLAP_CALL* onMainThread)(const Plugin* plugin);                        // main
 };
@@ -298,8 +298,7 @@ struct PluginFactory
     uint32_t(BRENOR_CLAP_CALL* getPluginCount)(const PluginFactory* factory);
     const PluginDescriptor*(BRENOR_CLAP_CALL* getPluginDescriptor)(const PluginFactory* factory, uint32_t index);
     // The plug-in must not call the host before its init.
-    const Plugin*(BRENOR_CLAP_CALL* createPlugin)(const PluginFactory* factory, const Host* host,
-                                                  const char* pluginId);
+    const Plugin*(BRENOR_CLAP_CALL* createPlugin)(const PluginFactory* factory, const Host* host, const char* pluginId);
 };
 
 inline constexpr char kPluginFactoryId[] = "clap.plugin-factory";
@@ -428,8 +427,7 @@ struct PluginParams
     uint32_t(BRENOR_CLAP_CALL* count)(const Plugin* plugin);
     bool(BRENOR_CLAP_CALL* getInfo)(const Plugin* plugin, uint32_t index, ParamInfo* info);
     bool(BRENOR_CLAP_CALL* getValue)(const Plugin* plugin, Id paramId, double* value);
-    bool(BRENOR_CLAP_CALL* valueToText)(const Plugin* plugin, Id paramId, double value, char* text,
-                                        uint32_t capacity);
+    bool(BRENOR_CLAP_CALL* valueToText)(const Plugin* plugin, Id paramId, double value, char* text, uint32_t capacity);
     bool(BRENOR_CLAP_CALL* textToValue)(const Plugin* plugin, Id paramId, const char* text, double* value);
     // Audio thread while active, main thread otherwise; never while process runs.
     void(BRENOR_CLAP_CALL* flush)(const Plugin* plugin, const InputEvents* in, const OutputEvents* out);
@@ -743,8 +741,9 @@ static_assert(is<PluginRender>(16, 8) && offsetof(PluginRender, set) == 8);
 
 static_assert(is<Window>(16, 8) && offsetof(Window, x11) == 8);
 static_assert(is<GuiResizeHints>(12, 4));
-static_assert(offsetof(GuiResizeHints, canResizeVertically) == 1 && offsetof(GuiResizeHints, preserveAspectRatio) == 2 &&
-              offsetof(GuiResizeHints, aspectRatioWidth) == 4 && offsetof(GuiResizeHints, aspectRatioHeight) == 8);
+static_assert(offsetof(GuiResizeHints, canResizeVertically) == 1 &&
+              offsetof(GuiResizeHints, preserveAspectRatio) == 2 && offsetof(GuiResizeHints, aspectRatioWidth) == 4 &&
+              offsetof(GuiResizeHints, aspectRatioHeight) == 8);
 static_assert(is<PluginGui>(120, 8));
 static_assert(offsetof(PluginGui, getPreferredApi) == 8 && offsetof(PluginGui, create) == 16 &&
               offsetof(PluginGui, destroy) == 24 && offsetof(PluginGui, setScale) == 32 &&

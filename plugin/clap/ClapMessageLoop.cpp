@@ -43,8 +43,10 @@ public:
 
     void remove(const clap::Host* host)
     {
-        refresh([&] { loops.erase(std::remove_if(loops.begin(), loops.end(), [host](auto& l) { return l.host == host; }),
-                                  loops.end()); });
+        refresh([&] {
+            loops.erase(std::remove_if(loops.begin(), loops.end(), [host](auto& l) { return l.host == host; }),
+                        loops.end());
+        });
     }
 
     void dispatch(int fd)

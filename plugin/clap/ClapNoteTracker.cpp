@@ -33,8 +33,7 @@ bool ClapNoteTracker::pushEnd(const clap::OutputEvents& out, const Note& note, u
     return out.tryPush(&out, &end.header);
 }
 
-bool ClapNoteTracker::pushEndedNotes(const clap::OutputEvents& out, uint32_t time,
-                                     const ClapCapabilities& voices)
+bool ClapNoteTracker::pushEndedNotes(const clap::OutputEvents& out, uint32_t time, const ClapCapabilities& voices)
 {
     int kept = 0;
     bool allPushed = true;

@@ -220,8 +220,7 @@ void ClapParameters::pushChangesToHost(const clap::OutputEvents& out)
         if (pushed && (bits & kEnd) != 0 && entry.gestureOpenAtHost)
         {
             const clap::ParamGestureEvent end{
-                {sizeof(clap::ParamGestureEvent), 0, clap::kCoreEventSpace, clap::kEventParamGestureEnd, 0},
-                entry.id};
+                {sizeof(clap::ParamGestureEvent), 0, clap::kCoreEventSpace, clap::kEventParamGestureEnd, 0}, entry.id};
             pushed = out.tryPush(&out, &end.header);
             entry.gestureOpenAtHost = !pushed;
         }

@@ -128,8 +128,7 @@ private:
 
 const clap::PluginAudioPorts kAudioPorts{
     [](const clap::Plugin*, bool isInput) -> uint32_t { return isInput ? 0u : 1u; },
-    [](const clap::Plugin*, uint32_t index, bool isInput, clap::AudioPortInfo* info)
-    {
+    [](const clap::Plugin*, uint32_t index, bool isInput, clap::AudioPortInfo* info) {
         if (isInput || index != 0 || info == nullptr)
             return false;
         *info = {};
@@ -142,55 +141,59 @@ const clap::PluginAudioPorts kAudioPorts{
         return true;
     }};
 
-const clap::PluginNotePorts kNotePorts{
-    [](const clap::Plugin*, bool isInput) -> uint32_t { return isInput ? 1u : 0u; },
-    [](const clap::Plugin*, uint32_t index, bool isInput, clap::NotePortInfo* info)
-    {
-        if (!isInput || index != 0 || info == nullptr)
-            return false;
-        *info = {};
-        info->id = 0;
-        info->supportedDialects = clap::kDialectClap | clap::kDialectMidi | clap::kDialectMidiMpe;
-        info->preferredDialect = clap::kDialectClap;
-        std::strncpy(info->name, "Notes", sizeof(info->name) - 1);
-        return true;
-    }};
+const clap::PluginNotePorts kNotePorts{[](const clap::Plugin*, bool isInput) -> uint32_t { return isInput ? 1u : 0u; },
+                                       [](const clap::Plugin*, uint32_t index, bool isInput, clap::NotePortInfo* info) {
+                                           if (!isInput || index != 0 || info == nullptr)
+                                               return false;
+                                           *info = {};
+                                           info->id = 0;
+                                           info->supportedDialects =
+                                               clap::kDialectClap | clap::kDialectMidi | clap::kDialectMidiMpe;
+                                           info->preferredDialect = clap::kDialectClap;
+                                           std::strncpy(info->name, "Notes", sizeof(info->name) - 1);
+                                           return true;
+                                       }};
 
-const clap::PluginParams kParams{
-    [](const clap::Plugin* p) { return Instance::from(p)->parameters->count(); },
-    [](const clap::Plugin* p, uint32_t index, clap::ParamInfo* info)
-    { return info != nullptr && Instance::from(p)->parameters->getInfo(index, *info); },
-    [](const clap::Plugin* p, clap::Id id, double* value)
-    { return value != nullptr && Instance::from(p)->parameters->getValue(id, *value); },
-    [](const clap::Plugin* p, clap::Id id, double value, char* text, uint32_t capacity)
-    { return Instance::from(p)->parameters->valueToText(id, value, text, capacity); },
-    [](const clap::Plugin* p, clap::Id id, const char* text, double* value)
-    { return value != nullptr && Instance::from(p)->parameters->textToValue(id, text, *value); },
-    [](const clap::Plugin* p, const clap::InputEvents* in, const clap::OutputEvents* out)
-    { Instance::from(p)->flush(in, out); }};
+const clap::PluginParams kParams{[](const clap::Plugin* p) { return Instance::from(p)->parameters->count(); },
+                                 [](const clap::Plugin* p, uint32_t index, clap::ParamInfo* info) {
+                                     return info != nullptr && Instance::from(p)->parameters->getInfo(index, *info);
+                                 },
+                                 [](const clap::Plugin* p, clap::Id id, double* value) {
+                                     return value != nullptr && Instance::from(p)->parameters->getValue(id, *value);
+                                 },
+                                 [](const clap::Plugin* p, clap::Id id, double value, char* text, uint32_t capacity) {
+                                     return Instance::from(p)->parameters->valueToText(id, value, text, capacity);
+                                 },
+                                 [](const clap::Plugin* p, clap::Id id, const char* text, double* value) {
+                                     return value != nullptr &&
+                                            Instance::from(p)->parameters->textToValue(id, text, *value);
+                                 },
+                                 [](const clap::Plugin* p, const clap::InputEvents* in, const clap::OutputEvents* out) {
+                                     Instance::from(p)->flush(in, out);
+                                 }};
 
 const clap::PluginState kState{
     [](const clap::Plugin* p, const clap::OutputStream* stream) { return Instance::from(p)->saveState(stream); },
     [](const clap::Plugin* p, const clap::InputStream* stream) { return Instance::from(p)->loadState(stream); }};
 
-const clap::PluginLatency kLatency{[](const clap::Plugin* p)
-                                   { return static_cast<uint32_t>(std::max(0, Instance::from(p)->processor->getLatencySamples())); }};
+const clap::PluginLatency kLatency{[](const clap::Plugin* p) {
+    return static_cast<uint32_t>(std::max(0, Instance::from(p)->processor->getLatencySamples()));
+}};
 
 // Offline, controller changes apply at once instead of through the hand-over queue's timer.
 const clap::PluginRender kRender{[](const clap::Plugin*) { return false; },
-                                 [](const clap::Plugin* p, int32_t mode)
-                                 {
+                                 [](const clap::Plugin* p, int32_t mode) {
                                      if (mode != clap::kRenderRealtime && mode != clap::kRenderOffline)
                                          return false;
                                      Instance::from(p)->processor->setNonRealtime(mode == clap::kRenderOffline);
                                      return true;
                                  }};
 
-const clap::PluginTimerSupport kTimerSupport{[](const clap::Plugin* p, clap::Id id)
-                                             { Instance::from(p)->messageLoop.onTimer(id); }};
+const clap::PluginTimerSupport kTimerSupport{
+    [](const clap::Plugin* p, clap::Id id) { Instance::from(p)->messageLoop.onTimer(id); }};
 
-const clap::PluginPosixFdSupport kFdSupport{[](const clap::Plugin* p, int fd, uint32_t)
-                                            { Instance::from(p)->messageLoop.onFd(fd); }};
+const clap::PluginPosixFdSupport kFdSupport{
+    [](const clap::Plugin* p, int fd, uint32_t) { Instance::from(p)->messageLoop.onFd(fd); }};
 
 ClapEditorHost& editorOf(const clap::Plugin* p)
 {
@@ -198,10 +201,10 @@ ClapEditorHost& editorOf(const clap::Plugin* p)
 }
 
 const clap::PluginGui kGui{
-    [](const clap::Plugin* p, const char* api, bool isFloating)
-    { return ClapEditorHost::isApiSupported(*Instance::from(p)->processor, api, isFloating); },
-    [](const clap::Plugin*, const char** api, bool* isFloating)
-    {
+    [](const clap::Plugin* p, const char* api, bool isFloating) {
+        return ClapEditorHost::isApiSupported(*Instance::from(p)->processor, api, isFloating);
+    },
+    [](const clap::Plugin*, const char** api, bool* isFloating) {
         if (api == nullptr || isFloating == nullptr)
             return false;
         *api = clap::kWindowApiX11;
@@ -211,14 +214,20 @@ const clap::PluginGui kGui{
     [](const clap::Plugin* p, const char* api, bool isFloating) { return editorOf(p).create(api, isFloating); },
     [](const clap::Plugin* p) { editorOf(p).destroy(); },
     [](const clap::Plugin* p, double scale) { return editorOf(p).setScale(scale); },
-    [](const clap::Plugin* p, uint32_t* width, uint32_t* height)
-    { return width != nullptr && height != nullptr && editorOf(p).getSize(*width, *height); },
+    [](const clap::Plugin* p, uint32_t* width, uint32_t* height) {
+        return width != nullptr && height != nullptr && editorOf(p).getSize(*width, *height);
+    },
     [](const clap::Plugin* p) { return editorOf(p).canResize(); },
-    [](const clap::Plugin* p, clap::GuiResizeHints* hints) { return hints != nullptr && editorOf(p).getResizeHints(*hints); },
-    [](const clap::Plugin* p, uint32_t* width, uint32_t* height)
-    { return width != nullptr && height != nullptr && editorOf(p).adjustSize(*width, *height); },
+    [](const clap::Plugin* p, clap::GuiResizeHints* hints) {
+        return hints != nullptr && editorOf(p).getResizeHints(*hints);
+    },
+    [](const clap::Plugin* p, uint32_t* width, uint32_t* height) {
+        return width != nullptr && height != nullptr && editorOf(p).adjustSize(*width, *height);
+    },
     [](const clap::Plugin* p, uint32_t width, uint32_t height) { return editorOf(p).setSize(width, height); },
-    [](const clap::Plugin* p, const clap::Window* window) { return window != nullptr && editorOf(p).setParent(*window); },
+    [](const clap::Plugin* p, const clap::Window* window) {
+        return window != nullptr && editorOf(p).setParent(*window);
+    },
     [](const clap::Plugin*, const clap::Window*) { return false; }, // embedded only, never floating
     [](const clap::Plugin*, const char*) {},
     [](const clap::Plugin* p) { return editorOf(p).show(); },
@@ -231,8 +240,9 @@ Instance::Instance(const clap::Host& hostToUse) : host(hostToUse)
     plugin.pluginData = this;
     plugin.init = [](const clap::Plugin* p) { return from(p)->init(); };
     plugin.destroy = [](const clap::Plugin* p) { delete from(p); };
-    plugin.activate = [](const clap::Plugin* p, double rate, uint32_t minFrames, uint32_t maxFrames)
-    { return from(p)->activate(rate, minFrames, maxFrames); };
+    plugin.activate = [](const clap::Plugin* p, double rate, uint32_t minFrames, uint32_t maxFrames) {
+        return from(p)->activate(rate, minFrames, maxFrames);
+    };
     plugin.deactivate = [](const clap::Plugin* p) { from(p)->deactivate(); };
     plugin.startProcessing = [](const clap::Plugin* p) { return from(p)->startProcessing(); };
     plugin.stopProcessing = [](const clap::Plugin* p) { from(p)->stopProcessing(); };
@@ -256,16 +266,17 @@ Instance::~Instance()
         misbehaving("destroy while active");
         deactivate();
     }
-    parameters->onChangesWaiting = nullptr;
-    parameters->onNonParameterStateChanged = nullptr;
     editor.reset();
+    {
+        // JUCE's message thread stands still while the processor and its listeners go, as
+        // JUCE's own Linux wrappers delete them; no parameter callback is then in flight.
+        const juce::MessageManagerLock lock;
+        processor->setPlayHead(nullptr);
+        renderer.reset();
+        parameters.reset();
+        processor.reset();
+    }
     messageLoop.detach();
-
-    // JUCE's objects go on its message thread's terms, as its own Linux wrappers delete them.
-    const juce::MessageManagerLock lock;
-    renderer.reset();
-    parameters.reset();
-    processor.reset();
 }
 
 bool Instance::init()
@@ -282,15 +293,13 @@ bool Instance::init()
 
     messageLoop.attach(host);
 
-    parameters->onChangesWaiting = [this]
-    {
+    parameters->onChangesWaiting = [this] {
         // Inside process or flush the changes leave with that call; from any other thread the
         // host is asked for a flush (never from the audio thread).
         if (!insideAudioCall && hostParams != nullptr && hostParams->requestFlush != nullptr)
             hostParams->requestFlush(&host);
     };
-    parameters->onNonParameterStateChanged = [this]
-    {
+    parameters->onNonParameterStateChanged = [this] {
         if (!markDirtyPending.exchange(true) && host.requestCallback != nullptr)
             host.requestCallback(&host);
     };

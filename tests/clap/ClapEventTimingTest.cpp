@@ -105,9 +105,10 @@ TEST(ClapEventTiming, NoteExpressionsReachTheVoiceOfTheirKey)
 
         const auto reference = renderEvents(played, length);
         const auto result = renderEvents(expressed, length);
-        const auto before = measure::peakFrequency(measure::slice(result.left, 8000, 8000 + window), kRate, window, 50.0);
-        const auto after =
-            measure::peakFrequency(measure::slice(result.left, change + 8000, change + 8000 + window), kRate, window, 50.0);
+        const auto before =
+            measure::peakFrequency(measure::slice(result.left, 8000, 8000 + window), kRate, window, 50.0);
+        const auto after = measure::peakFrequency(measure::slice(result.left, change + 8000, change + 8000 + window),
+                                                  kRate, window, 50.0);
         EXPECT_NEAR(after / before, c.pitchRatio, 0.01 * c.pitchRatio);
 
         const auto difference = firstDifference(reference.left, result.left);

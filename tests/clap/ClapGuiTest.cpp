@@ -16,9 +16,9 @@ using namespace claptest;
 // them to exist.
 void internWindowManagerAtoms(Display* display)
 {
-    const char* const names[] = {"WM_PROTOCOLS",   "WM_TAKE_FOCUS",       "WM_DELETE_WINDOW",  "_NET_WM_PING",
-                                 "WM_CHANGE_STATE", "WM_STATE",           "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
-                                 "_NET_WM_STATE_HIDDEN", "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS", "_NET_WORKAREA"};
+    const char* const names[] = {"WM_PROTOCOLS",         "WM_TAKE_FOCUS",      "WM_DELETE_WINDOW",    "_NET_WM_PING",
+                                 "WM_CHANGE_STATE",      "WM_STATE",           "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
+                                 "_NET_WM_STATE_HIDDEN", "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS",     "_NET_WORKAREA"};
     for (const char* name : names)
         XInternAtom(display, name, False);
     XSync(display, False);
@@ -110,8 +110,7 @@ TEST_F(ClapGui, EmbedsTheEditorInTheHostsWindow)
         EXPECT_TRUE(gui->setSize(&p, width, height));
     }
 
-    const Window parent =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, width, height, 0, 0, 0);
+    const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, width, height, 0, 0, 0);
     XMapWindow(display, parent);
     XSync(display, False);
 

@@ -38,22 +38,19 @@ TEST(ClapLifecycle, CallsOutOfOrderAreRefusedAndLogged)
         {"init twice", [](clapHost::HostedPlugin& p) { return p.plugin().init(&p.plugin()); }},
         {"start before activate", [](clapHost::HostedPlugin& p) { return p.startProcessing(); }},
         {"process before start",
-         [](clapHost::HostedPlugin& p)
-         {
+         [](clapHost::HostedPlugin& p) {
              p.activate(kRate, 1, kBlock);
              std::vector<float> l(kBlock), r(kBlock);
              clapHost::EventList in, out;
              return p.process(kBlock, l.data(), r.data(), in, out) != clap::kProcessError;
          }},
         {"activate twice",
-         [](clapHost::HostedPlugin& p)
-         {
+         [](clapHost::HostedPlugin& p) {
              p.activate(kRate, 1, kBlock);
              return p.plugin().activate(&p.plugin(), kRate, 1, kBlock);
          }},
         {"deactivate while inactive",
-         [](clapHost::HostedPlugin& p)
-         {
+         [](clapHost::HostedPlugin& p) {
              p.plugin().deactivate(&p.plugin());
              return false;
          }},
@@ -91,23 +88,20 @@ TEST(ClapLifecycle, AudioCallsComeFromAnotherThreadThanMainCalls)
     ASSERT_TRUE(plugin->activate(kRate, 1, kBlock));
 
     std::vector<float> left(static_cast<size_t>(kRate / 2)), right(left.size());
-    std::thread audio(
-        [&]
+    std::thread audio([&] {
+        ASSERT_TRUE(plugin->startProcessing());
+        clapHost::Timeline timeline;
+        const auto note = clapHost::noteEvent(clap::kEventNoteOn, 0, 0, 60, 0.8);
+        timeline.add(0, note.header);
+        clapHost::EventList in, out;
+        for (size_t start = 0; start < left.size(); start += kBlock)
         {
-            ASSERT_TRUE(plugin->startProcessing());
-            clapHost::Timeline timeline;
-            const auto note = clapHost::noteEvent(clap::kEventNoteOn, 0, 0, 60, 0.8);
-            timeline.add(0, note.header);
-            clapHost::EventList in, out;
-            for (size_t start = 0; start < left.size(); start += kBlock)
-            {
-                const auto n = static_cast<uint32_t>(std::min<size_t>(kBlock, left.size() - start));
-                timeline.takeBlock(start, n, in);
-                EXPECT_EQ(plugin->process(n, left.data() + start, right.data() + start, in, out),
-                          clap::kProcessContinue);
-            }
-            plugin->stopProcessing();
-        });
+            const auto n = static_cast<uint32_t>(std::min<size_t>(kBlock, left.size() - start));
+            timeline.takeBlock(start, n, in);
+            EXPECT_EQ(plugin->process(n, left.data() + start, right.data() + start, in, out), clap::kProcessContinue);
+        }
+        plugin->stopProcessing();
+    });
     audio.join();
     plugin->deactivate();
 

@@ -83,12 +83,10 @@ TEST(ClapParameters, ValueTextsAndTypedValues)
         double value;
     };
     const Case cases[] = {
-        {pan, "0.7", true, 0.7},   // the typed number is the plain value
-        {pan, " 0.25 ", true, 0.25},
-        {pan, "7", true, 1.0},     // limited to the range
-        {pan, "abc", false, 0.0},  // no number: refused, not read as 0
-        {pan, "", false, 0.0},
-        {12345u, "0.5", false, 0.0},
+        {pan, "0.7", true, 0.7},                            // the typed number is the plain value
+        {pan, " 0.25 ", true, 0.25}, {pan, "7", true, 1.0}, // limited to the range
+        {pan, "abc", false, 0.0},                           // no number: refused, not read as 0
+        {pan, "", false, 0.0},       {12345u, "0.5", false, 0.0},
     };
     for (const auto& c : cases)
     {
@@ -112,10 +110,9 @@ TEST(ClapParameters, HostValuesApplyAndAreNotEchoed)
         double sent, read;
     };
     const Case cases[] = {
-        {volume, 0.25, 0.25},
-        {volume, 5.0, 1.0},  // limited to the range
-        {volume, NAN, 1.0},  // ignored
-        {mode, 6.0, 6.0},    // plain units beyond 1 for mode selectors
+        {volume, 0.25, 0.25}, {volume, 5.0, 1.0}, // limited to the range
+        {volume, NAN, 1.0},                       // ignored
+        {mode, 6.0, 6.0},                         // plain units beyond 1 for mode selectors
         {mode, -3.0, 0.0},
     };
     for (const auto& c : cases)

@@ -70,8 +70,7 @@ TEST(ClapState, RestoresIntoASecondInstanceThatSoundsTheSame)
 TEST(ClapState, UnusableStateChangesNothing)
 {
     const std::string document = "<Quib-One version=\"6\" volume=\"0.25\"/>";
-    auto block = [](std::string magic, const std::string& text)
-    {
+    auto block = [](std::string magic, const std::string& text) {
         std::vector<uint8_t> bytes(magic.begin(), magic.end());
         for (int i = 0; i < 4; ++i)
             bytes.push_back(static_cast<uint8_t>(text.size() >> (8 * i)));
@@ -113,10 +112,12 @@ TEST(ClapState, StreamErrorsFailTheCall)
     ASSERT_NE(state, nullptr);
     const auto& p = plugin->plugin();
 
-    const clap::InputStream failingRead{nullptr, [](const clap::InputStream*, void*, uint64_t) -> int64_t { return -1; }};
-    const clap::OutputStream failingWrite{nullptr,
-                                          [](const clap::OutputStream*, const void*, uint64_t) -> int64_t { return -1; }};
-    const clap::OutputStream stuckWrite{nullptr, [](const clap::OutputStream*, const void*, uint64_t) -> int64_t { return 0; }};
+    const clap::InputStream failingRead{nullptr,
+                                        [](const clap::InputStream*, void*, uint64_t) -> int64_t { return -1; }};
+    const clap::OutputStream failingWrite{
+        nullptr, [](const clap::OutputStream*, const void*, uint64_t) -> int64_t { return -1; }};
+    const clap::OutputStream stuckWrite{nullptr,
+                                        [](const clap::OutputStream*, const void*, uint64_t) -> int64_t { return 0; }};
     EXPECT_FALSE(state->load(&p, &failingRead));
     EXPECT_FALSE(state->save(&p, &failingWrite));
     EXPECT_FALSE(state->save(&p, &stuckWrite)); // a stream that takes nothing would loop forever

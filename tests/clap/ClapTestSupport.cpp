@@ -6,8 +6,7 @@ namespace claptest
 {
 clapHost::Library& library()
 {
-    static std::unique_ptr<clapHost::Library> loaded = []
-    {
+    static std::unique_ptr<clapHost::Library> loaded = [] {
         std::string error;
         auto opened = clapHost::Library::open(BRENOR_CLAP_FILE, error);
         if (opened == nullptr)

@@ -29,8 +29,8 @@ struct Rendered
 };
 
 // Renders `frames` samples in blocks of `block`, feeding the timeline's events.
-Rendered render(clapHost::HostedPlugin& plugin, clapHost::Timeline& timeline, uint64_t frames,
-                uint32_t block = kBlock, const clap::TransportEvent* transport = nullptr);
+Rendered render(clapHost::HostedPlugin& plugin, clapHost::Timeline& timeline, uint64_t frames, uint32_t block = kBlock,
+                const clap::TransportEvent* transport = nullptr);
 
 clap::Id parameterId(const clapHost::HostedPlugin& plugin, const char* name);
 

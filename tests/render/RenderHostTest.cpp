@@ -473,8 +473,8 @@ TEST_F(RenderHost, AParameterChangeLandsWhereTheFormatCanPlaceIt)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.path);
-        const std::vector<std::string> common = {"--plugin", c.path,  "--notes", "0:60:100:1", "--rate",   "48000",
-                                                 "--block",  "512",   "--seconds", "0.05",     "--float"};
+        const std::vector<std::string> common = {"--plugin", c.path, "--notes",   "0:60:100:1", "--rate", "48000",
+                                                 "--block",  "512",  "--seconds", "0.05",       "--float"};
         auto reference = common;
         reference.insert(reference.end(), {"--out", "reference.wav"});
         auto changed = common;
@@ -495,19 +495,19 @@ TEST_F(RenderHost, AParameterChangeLandsWhereTheFormatCanPlaceIt)
 // pitch by an octave from there on.
 TEST_F(RenderHost, ANoteExpressionRetunesTheVoiceOfItsKey)
 {
-    writeText(dir / "mpe.brenor", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
-                                  "<Quib-One version=\"6\" presetName=\"Mpe\" mpeEnabled=\"1\" mpePitchEnabled=\"1\"/>\r\n");
-    const auto run = render({"--plugin", BRENOR_CLAP_FILE, "--preset", "mpe.brenor", "--notes", "0:57:100:1.2",
-                             "--expression", "0.5:57:tuning:12", "--rate", "48000", "--seconds", "1", "--out",
-                             "mpe.wav", "--float"});
+    writeText(dir / "mpe.brenor",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+              "<Quib-One version=\"6\" presetName=\"Mpe\" mpeEnabled=\"1\" mpePitchEnabled=\"1\"/>\r\n");
+    const auto run =
+        render({"--plugin", BRENOR_CLAP_FILE, "--preset", "mpe.brenor", "--notes", "0:57:100:1.2", "--expression",
+                "0.5:57:tuning:12", "--rate", "48000", "--seconds", "1", "--out", "mpe.wav", "--float"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     WavFile wav;
     ASSERT_TRUE(readWav(dir / "mpe.wav", wav));
     const auto left = leftChannel(wav);
     constexpr size_t window = 8192;
     const double before = measure::peakFrequency(measure::slice(left, 8000, 8000 + window), 48000.0, window, 50.0);
-    const double after =
-        measure::peakFrequency(measure::slice(left, 32000, 32000 + window), 48000.0, window, 50.0);
+    const double after = measure::peakFrequency(measure::slice(left, 32000, 32000 + window), 48000.0, window, 50.0);
     // One percent: the spectrum peak's interpolation on a detuned two-oscillator sound.
     EXPECT_NEAR(after / before, 2.0, 0.02);
 }

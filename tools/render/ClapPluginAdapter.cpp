@@ -58,7 +58,10 @@ public:
         owner.scheduleParameter(owner.position, info.id, info.minValue + newValue * (info.maxValue - info.minValue));
     }
     float getDefaultValue() const override { return normalise(info.defaultValue); }
-    juce::String getName(int maximumLength) const override { return juce::String(info.name).substring(0, maximumLength); }
+    juce::String getName(int maximumLength) const override
+    {
+        return juce::String(info.name).substring(0, maximumLength);
+    }
     juce::String getLabel() const override { return {}; }
     juce::String getText(float value, int) const override
     {

@@ -276,7 +276,9 @@ int run(const render::Options& options)
             return fail(kOutputFailed, "cannot write " + outFile.getFullPathName().toStdString());
     }
 
-    auto toSample = [&](double seconds) { return static_cast<juce::int64>(std::llround(seconds * options.sampleRate)); };
+    auto toSample = [&](double seconds) {
+        return static_cast<juce::int64>(std::llround(seconds * options.sampleRate));
+    };
     std::vector<TimedChange> blockChanges;
     for (const auto& change : parameterChanges)
     {
@@ -284,19 +286,19 @@ int run(const render::Options& options)
         if (parameter == nullptr)
             return fail(kBadArgument, "no parameter \"" + change.parameter + "\"");
         if (clap != nullptr)
-            clap->scheduleParameter(toSample(change.seconds),
-                                    static_cast<clap::Id>(
-                                        dynamic_cast<juce::HostedAudioProcessorParameter&>(*parameter)
-                                            .getParameterID()
-                                            .getLargeIntValue()),
-                                    change.value);
+            clap->scheduleParameter(
+                toSample(change.seconds),
+                static_cast<clap::Id>(
+                    dynamic_cast<juce::HostedAudioProcessorParameter&>(*parameter).getParameterID().getLargeIntValue()),
+                change.value);
         else
             blockChanges.push_back({toSample(change.seconds), parameter, change.value});
     }
     std::stable_sort(blockChanges.begin(), blockChanges.end(),
                      [](const TimedChange& a, const TimedChange& b) { return a.sample < b.sample; });
     for (const auto& expression : noteExpressions)
-        clap->scheduleExpression(toSample(expression.seconds), expression.key, expression.expressionId, expression.value);
+        clap->scheduleExpression(toSample(expression.seconds), expression.key, expression.expressionId,
+                                 expression.value);
 
     render::HostTransport transport(options.sampleRate, options.tempo);
     instance->setPlayHead(&transport);

@@ -23,9 +23,14 @@ struct StringOption
 };
 
 const StringOption kStringOptions[] = {
-    {"--plugin", &Options::plugin},   {"--notes", &Options::notes},       {"--midi", &Options::midiFile},
-    {"--state", &Options::stateFile}, {"--preset", &Options::presetFile}, {"--save-state", &Options::saveStateFile},
-    {"--out", &Options::outFile},     {"--param", &Options::parameterChanges},
+    {"--plugin", &Options::plugin},
+    {"--notes", &Options::notes},
+    {"--midi", &Options::midiFile},
+    {"--state", &Options::stateFile},
+    {"--preset", &Options::presetFile},
+    {"--save-state", &Options::saveStateFile},
+    {"--out", &Options::outFile},
+    {"--param", &Options::parameterChanges},
     {"--expression", &Options::noteExpressions},
 };
 

@@ -9,14 +9,12 @@ EventList::EventList()
 {
     inputList.context = this;
     inputList.size = [](const clap::InputEvents* list) { return static_cast<const EventList*>(list->context)->size(); };
-    inputList.get = [](const clap::InputEvents* list, uint32_t index) -> const clap::EventHeader*
-    {
+    inputList.get = [](const clap::InputEvents* list, uint32_t index) -> const clap::EventHeader* {
         auto* self = static_cast<const EventList*>(list->context);
         return index < self->size() ? &self->get(index) : nullptr;
     };
     outputList.context = this;
-    outputList.tryPush = [](const clap::OutputEvents* list, const clap::EventHeader* event)
-    {
+    outputList.tryPush = [](const clap::OutputEvents* list, const clap::EventHeader* event) {
         if (event == nullptr || event->size < sizeof(clap::EventHeader))
             return false;
         static_cast<EventList*>(list->context)->add(*event);
@@ -32,8 +30,10 @@ void EventList::add(const clap::EventHeader& event)
     std::memcpy(storage.data() + at, &event, event.size);
 
     // Insert after every event at or before this time: a stable time order.
-    const auto position = std::upper_bound(offsets.begin(), offsets.end(), event.time, [this](uint32_t time, size_t offset)
-                                           { return time < reinterpret_cast<const clap::EventHeader*>(storage.data() + offset)->time; });
+    const auto position =
+        std::upper_bound(offsets.begin(), offsets.end(), event.time, [this](uint32_t time, size_t offset) {
+            return time < reinterpret_cast<const clap::EventHeader*>(storage.data() + offset)->time;
+        });
     offsets.insert(position, at);
 }
 
@@ -85,7 +85,8 @@ clap::NoteEvent noteEvent(uint16_t type, uint32_t time, int16_t channel, int16_t
     return {{sizeof(clap::NoteEvent), time, clap::kCoreEventSpace, type, 0}, noteId, 0, channel, key, velocity};
 }
 
-clap::NoteExpressionEvent noteExpression(uint32_t time, int32_t expressionId, int16_t key, double value, int16_t channel)
+clap::NoteExpressionEvent noteExpression(uint32_t time, int32_t expressionId, int16_t key, double value,
+                                         int16_t channel)
 {
     return {{sizeof(clap::NoteExpressionEvent), time, clap::kCoreEventSpace, clap::kEventNoteExpression, 0},
             expressionId,

@@ -116,21 +116,17 @@ struct HostCallbacks
         return nullptr;
     }
 
-    static inline const clap::HostThreadCheck threadCheck{
-        [](const clap::Host* h) { return of(h).onMainThread(); },
-        [](const clap::Host* h) { return of(h).onAudioThread(); }};
+    static inline const clap::HostThreadCheck threadCheck{[](const clap::Host* h) { return of(h).onMainThread(); },
+                                                          [](const clap::Host* h) { return of(h).onAudioThread(); }};
 
-    static inline const clap::HostLog log{[](const clap::Host* h, int32_t severity, const char* message)
-                                          {
-                                              auto& self = of(h);
-                                              const std::lock_guard<std::mutex> lock(self.mutex);
-                                              self.logList.push_back(std::string(severityName(severity)) + ": " +
-                                                                     (message != nullptr ? message : ""));
-                                          }};
+    static inline const clap::HostLog log{[](const clap::Host* h, int32_t severity, const char* message) {
+        auto& self = of(h);
+        const std::lock_guard<std::mutex> lock(self.mutex);
+        self.logList.push_back(std::string(severityName(severity)) + ": " + (message != nullptr ? message : ""));
+    }};
 
     static inline const clap::HostParams params{
-        [](const clap::Host* h, uint32_t flags)
-        {
+        [](const clap::Host* h, uint32_t flags) {
             auto& self = of(h);
             self.requireMainThread("params rescan");
             ++self.asked.rescan;
@@ -138,72 +134,61 @@ struct HostCallbacks
                 ++self.asked.rescanValues;
         },
         [](const clap::Host* h, clap::Id, uint32_t) { of(h).requireMainThread("params clear"); },
-        [](const clap::Host* h)
-        {
+        [](const clap::Host* h) {
             auto& self = of(h);
             if (self.onAudioThread())
                 self.problem("request_flush from the audio thread");
             ++self.asked.flush;
         }};
 
-    static inline const clap::HostState state{[](const clap::Host* h)
-                                              {
-                                                  auto& self = of(h);
-                                                  self.requireMainThread("state mark_dirty");
-                                                  ++self.asked.markDirty;
-                                              }};
+    static inline const clap::HostState state{[](const clap::Host* h) {
+        auto& self = of(h);
+        self.requireMainThread("state mark_dirty");
+        ++self.asked.markDirty;
+    }};
 
-    static inline const clap::HostLatency latency{[](const clap::Host* h)
-                                                  {
-                                                      auto& self = of(h);
-                                                      self.requireMainThread("latency changed");
-                                                      ++self.asked.latencyChanged;
-                                                  }};
+    static inline const clap::HostLatency latency{[](const clap::Host* h) {
+        auto& self = of(h);
+        self.requireMainThread("latency changed");
+        ++self.asked.latencyChanged;
+    }};
 
-    static inline const clap::HostGui gui{
-        [](const clap::Host*) {},
-        [](const clap::Host* h, uint32_t width, uint32_t height)
-        {
-            auto& self = of(h);
-            ++self.asked.resize;
-            self.asked.lastResizeWidth = width;
-            self.asked.lastResizeHeight = height;
-            return true;
-        },
-        [](const clap::Host*) { return false; },
-        [](const clap::Host*) { return false; },
-        [](const clap::Host*, bool) {}};
+    static inline const clap::HostGui gui{[](const clap::Host*) {},
+                                          [](const clap::Host* h, uint32_t width, uint32_t height) {
+                                              auto& self = of(h);
+                                              ++self.asked.resize;
+                                              self.asked.lastResizeWidth = width;
+                                              self.asked.lastResizeHeight = height;
+                                              return true;
+                                          },
+                                          [](const clap::Host*) { return false; },
+                                          [](const clap::Host*) { return false; }, [](const clap::Host*, bool) {}};
 
-    static inline const clap::HostPosixFdSupport fdSupport{
-        [](const clap::Host* h, int fd, uint32_t flags)
-        {
-            auto& self = of(h);
-            self.requireMainThread("register_fd");
-            const std::lock_guard<std::mutex> lock(self.mutex);
-            return self.fds.emplace(fd, flags).second;
-        },
-        [](const clap::Host* h, int fd, uint32_t flags)
-        {
-            auto& self = of(h);
-            self.requireMainThread("modify_fd");
-            const std::lock_guard<std::mutex> lock(self.mutex);
-            const auto at = self.fds.find(fd);
-            if (at == self.fds.end())
-                return false;
-            at->second = flags;
-            return true;
-        },
-        [](const clap::Host* h, int fd)
-        {
-            auto& self = of(h);
-            self.requireMainThread("unregister_fd");
-            const std::lock_guard<std::mutex> lock(self.mutex);
-            return self.fds.erase(fd) == 1;
-        }};
+    static inline const clap::HostPosixFdSupport fdSupport{[](const clap::Host* h, int fd, uint32_t flags) {
+                                                               auto& self = of(h);
+                                                               self.requireMainThread("register_fd");
+                                                               const std::lock_guard<std::mutex> lock(self.mutex);
+                                                               return self.fds.emplace(fd, flags).second;
+                                                           },
+                                                           [](const clap::Host* h, int fd, uint32_t flags) {
+                                                               auto& self = of(h);
+                                                               self.requireMainThread("modify_fd");
+                                                               const std::lock_guard<std::mutex> lock(self.mutex);
+                                                               const auto at = self.fds.find(fd);
+                                                               if (at == self.fds.end())
+                                                                   return false;
+                                                               at->second = flags;
+                                                               return true;
+                                                           },
+                                                           [](const clap::Host* h, int fd) {
+                                                               auto& self = of(h);
+                                                               self.requireMainThread("unregister_fd");
+                                                               const std::lock_guard<std::mutex> lock(self.mutex);
+                                                               return self.fds.erase(fd) == 1;
+                                                           }};
 
     static inline const clap::HostTimerSupport timerSupport{
-        [](const clap::Host* h, uint32_t periodMs, clap::Id* id)
-        {
+        [](const clap::Host* h, uint32_t periodMs, clap::Id* id) {
             auto& self = of(h);
             self.requireMainThread("register_timer");
             if (id == nullptr)
@@ -214,8 +199,7 @@ struct HostCallbacks
             self.timers[*id] = {period, std::chrono::steady_clock::now() + std::chrono::milliseconds(period)};
             return true;
         },
-        [](const clap::Host* h, clap::Id id)
-        {
+        [](const clap::Host* h, clap::Id id) {
             auto& self = of(h);
             self.requireMainThread("unregister_timer");
             const std::lock_guard<std::mutex> lock(self.mutex);
@@ -415,8 +399,8 @@ bool HostedPlugin::saveState(std::vector<uint8_t>& bytes, size_t chunkSize)
         return false;
     bytes.clear();
     WriteContext context{&bytes, std::max<size_t>(1, chunkSize)};
-    const clap::OutputStream stream{&context, [](const clap::OutputStream* s, const void* data, uint64_t size) -> int64_t
-                                    {
+    const clap::OutputStream stream{&context,
+                                    [](const clap::OutputStream* s, const void* data, uint64_t size) -> int64_t {
                                         auto& c = *static_cast<WriteContext*>(s->context);
                                         const auto n = std::min<uint64_t>(size, c.chunk);
                                         const auto* bytesIn = static_cast<const uint8_t*>(data);
@@ -432,8 +416,7 @@ bool HostedPlugin::loadState(const std::vector<uint8_t>& bytes, size_t chunkSize
     if (state == nullptr)
         return false;
     ReadContext context{&bytes, 0, std::max<size_t>(1, chunkSize)};
-    const clap::InputStream stream{&context, [](const clap::InputStream* s, void* data, uint64_t size) -> int64_t
-                                   {
+    const clap::InputStream stream{&context, [](const clap::InputStream* s, void* data, uint64_t size) -> int64_t {
                                        auto& c = *static_cast<ReadContext*>(s->context);
                                        const auto n = std::min<uint64_t>({size, c.chunk, c.bytes->size() - c.position});
                                        std::memcpy(data, c.bytes->data() + c.position, n);
@@ -459,8 +442,9 @@ void HostedPlugin::pump(std::chrono::milliseconds duration)
         {
             const std::lock_guard<std::mutex> lock(mutex);
             for (const auto& [fd, flags] : fds)
-                watched.push_back({fd, static_cast<short>(((flags & clap::kFdRead) != 0 ? POLLIN : 0) |
-                                                          ((flags & clap::kFdWrite) != 0 ? POLLOUT : 0)),
+                watched.push_back({fd,
+                                   static_cast<short>(((flags & clap::kFdRead) != 0 ? POLLIN : 0) |
+                                                      ((flags & clap::kFdWrite) != 0 ? POLLOUT : 0)),
                                    0});
             for (auto& [id, timer] : timers)
                 if (timer.due <= now)

@@ -53,8 +53,8 @@ class HostedPlugin
 {
 public:
     // Creates and initialises the plug-in with this id (empty: the factory's first one).
-    static std::unique_ptr<HostedPlugin> create(const Library& library, const std::string& pluginId,
-                                                std::string& error, HostFeatures features = {});
+    static std::unique_ptr<HostedPlugin> create(const Library& library, const std::string& pluginId, std::string& error,
+                                                HostFeatures features = {});
     // Stops processing, deactivates and destroys the plug-in, in that order.
     ~HostedPlugin();
 
