@@ -78,8 +78,10 @@ protected:
 
     RenderRun render(const std::vector<std::string>& arguments)
     {
-        std::string command =
-            "cd " + quoted(dir.string()) + " && HOME=" + quoted(dir.string()) + " " + quoted(BRENOR_RENDER_EXE);
+        // An unreachable display: JUCE would otherwise reach for :0, which may be another
+        // test's short-lived Xvfb.
+        std::string command = "cd " + quoted(dir.string()) + " && HOME=" + quoted(dir.string()) +
+                              " DISPLAY=:65000 " + quoted(BRENOR_RENDER_EXE);
         for (const auto& argument : arguments)
             command += " " + quoted(argument);
         command += " > out.txt 2> err.txt";

@@ -37,6 +37,12 @@ void EventList::add(const clap::EventHeader& event)
     offsets.insert(position, at);
 }
 
+void EventList::reserve(size_t events)
+{
+    storage.reserve(events * 8);
+    offsets.reserve(events);
+}
+
 void EventList::clear()
 {
     storage.clear();

@@ -18,6 +18,8 @@ public:
     // Copies the event; events with equal times keep the order they were added in.
     void add(const clap::EventHeader& event);
     void clear();
+    // Room for this many events of up to 64 bytes, so adding them allocates nothing.
+    void reserve(size_t events);
 
     uint32_t size() const { return static_cast<uint32_t>(offsets.size()); }
     const clap::EventHeader& get(uint32_t index) const;

@@ -419,7 +419,9 @@ bool HostedPlugin::loadState(const std::vector<uint8_t>& bytes, size_t chunkSize
     const clap::InputStream stream{&context, [](const clap::InputStream* s, void* data, uint64_t size) -> int64_t {
                                        auto& c = *static_cast<ReadContext*>(s->context);
                                        const auto n = std::min<uint64_t>({size, c.chunk, c.bytes->size() - c.position});
-                                       std::memcpy(data, c.bytes->data() + c.position, n);
+                                       if (n == 0)
+                return 0;
+            std::memcpy(data, c.bytes->data() + c.position, n);
                                        c.position += n;
                                        return static_cast<int64_t>(n);
                                    }};
