@@ -52,8 +52,8 @@ TEST(ClapEventTiming, AParameterChangeActsFromItsOwnSample)
         const auto reference = renderEvents(note, 4096, block);
         const auto result = renderEvents(changed, 4096, block);
         ASSERT_GT(measure::peak(reference.left), 0.01);
-        EXPECT_EQ(firstDifference(reference.left, result.left), 1000u);
-        EXPECT_EQ(firstDifference(reference.right, result.right), 1000u);
+        EXPECT_EQ(measure::firstDifference(reference.left, result.left), 1000u);
+        EXPECT_EQ(measure::firstDifference(reference.right, result.right), 1000u);
     }
 }
 
@@ -68,7 +68,7 @@ TEST(ClapEventTiming, NotesStartAtTheirSampleInEitherDialect)
     EXPECT_GE(measure::onsetIndex(clapNote.left, 0.0f), at);
     EXPECT_LT(measure::onsetIndex(clapNote.left, 1e-3f), at + static_cast<uint64_t>(0.005 * kRate));
     // A CLAP note and the same MIDI note are one and the same to the synth.
-    EXPECT_EQ(firstDifference(clapNote.left, midiNote.left), clapNote.left.size());
+    EXPECT_EQ(measure::firstDifference(clapNote.left, midiNote.left), clapNote.left.size());
 }
 
 // With MPE on, the host's tuning expression retunes the voice of its key; with MPE off, and
@@ -111,7 +111,7 @@ TEST(ClapEventTiming, NoteExpressionsReachTheVoiceOfTheirKey)
                                                   kRate, window, 50.0);
         EXPECT_NEAR(after / before, c.pitchRatio, 0.01 * c.pitchRatio);
 
-        const auto difference = firstDifference(reference.left, result.left);
+        const auto difference = measure::firstDifference(reference.left, result.left);
         if (c.changesSound)
             EXPECT_GE(difference, change);
         else

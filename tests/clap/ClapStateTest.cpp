@@ -2,6 +2,7 @@
 // few bytes per call, restored into a second instance that then sounds the same, and state the
 // plug-in cannot use changes nothing.
 #include "ClapTestSupport.h"
+#include "support/Measure.h"
 
 #include <string>
 
@@ -63,7 +64,7 @@ TEST(ClapState, RestoresIntoASecondInstanceThatSoundsTheSame)
 
     const auto a = playNote(*first);
     const auto b = playNote(*second);
-    EXPECT_EQ(firstDifference(a, b), a.size());
+    EXPECT_EQ(measure::firstDifference(a, b), a.size());
     EXPECT_TRUE(second->problems().empty());
 }
 

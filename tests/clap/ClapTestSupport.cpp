@@ -70,12 +70,4 @@ clap::Id parameterId(const clapHost::HostedPlugin& plugin, const char* name)
     return info ? info->id : clap::kInvalidId;
 }
 
-size_t firstDifference(const std::vector<float>& a, const std::vector<float>& b)
-{
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i)
-        if (a[i] != b[i])
-            return i;
-    return n;
-}
 } // namespace claptest

@@ -33,7 +33,4 @@ Rendered render(clapHost::HostedPlugin& plugin, clapHost::Timeline& timeline, ui
                 const clap::TransportEvent* transport = nullptr);
 
 clap::Id parameterId(const clapHost::HostedPlugin& plugin, const char* name);
-
-// First index where the two signals differ, or their common length.
-size_t firstDifference(const std::vector<float>& a, const std::vector<float>& b);
 } // namespace claptest

@@ -80,8 +80,8 @@ protected:
     {
         // An unreachable display: JUCE would otherwise reach for :0, which may be another
         // test's short-lived Xvfb.
-        std::string command = "cd " + quoted(dir.string()) + " && HOME=" + quoted(dir.string()) +
-                              " DISPLAY=:65000 " + quoted(BRENOR_RENDER_EXE);
+        std::string command = "cd " + quoted(dir.string()) + " && HOME=" + quoted(dir.string()) + " DISPLAY=:65000 " +
+                              quoted(BRENOR_RENDER_EXE);
         for (const auto& argument : arguments)
             command += " " + quoted(argument);
         command += " > out.txt 2> err.txt";
@@ -450,15 +450,6 @@ std::vector<float> leftChannel(const WavFile& wav)
     return left;
 }
 
-size_t firstDifference(const std::vector<float>& a, const std::vector<float>& b)
-{
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i)
-        if (a[i] != b[i])
-            return i;
-    return n;
-}
-
 // A volume change sent at sample 1200, inside the third block of 512: the CLAP plug-in takes
 // it at that very sample; JUCE's VST3 hosting hands it over with the block, from its start.
 TEST_F(RenderHost, AParameterChangeLandsWhereTheFormatCanPlaceIt)
@@ -489,7 +480,7 @@ TEST_F(RenderHost, AParameterChangeLandsWhereTheFormatCanPlaceIt)
         WavFile a, b;
         ASSERT_TRUE(readWav(dir / "reference.wav", a));
         ASSERT_TRUE(readWav(dir / "changed.wav", b));
-        EXPECT_EQ(firstDifference(leftChannel(a), leftChannel(b)), c.firstChanged);
+        EXPECT_EQ(measure::firstDifference(leftChannel(a), leftChannel(b)), c.firstChanged);
     }
 }
 
