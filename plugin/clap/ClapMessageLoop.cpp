@@ -35,10 +35,17 @@ public:
             messageThread->start();
     }
 
-    void add(const clap::Host* host, const clap::HostPosixFdSupport* fdSupport)
+    // False when the host took none of JUCE's descriptors: its loop could not serve them.
+    bool add(const clap::Host* host, const clap::HostPosixFdSupport* fdSupport)
     {
         refresh([&] { loops.push_back({host, fdSupport}); });
+        if (registeredFds.empty())
+        {
+            remove(host);
+            return false;
+        }
         takeMessageThread();
+        return true;
     }
 
     void remove(const clap::Host* host)
@@ -142,10 +149,11 @@ void ClapMessageLoop::attach(const clap::Host& host)
     if (fdSupport != nullptr && fdSupport->registerFd != nullptr && fdSupport->unregisterFd != nullptr)
     {
         next->fdLoops = std::make_unique<juce::SharedResourcePointer<HostRunLoops>>();
-        (*next->fdLoops)->add(&host, fdSupport);
+        if (!(*next->fdLoops)->add(&host, fdSupport))
+            next->fdLoops.reset();
     }
-    else if (timerSupport != nullptr && timerSupport->registerTimer != nullptr &&
-             timerSupport->unregisterTimer != nullptr)
+    if (next->fdLoops == nullptr && timerSupport != nullptr && timerSupport->registerTimer != nullptr &&
+        timerSupport->unregisterTimer != nullptr)
     {
         clap::Id id = clap::kInvalidId;
         if (timerSupport->registerTimer(&host, kTimerPeriodMs, &id))

@@ -175,9 +175,10 @@ TEST(ClapLifecycle, JuceMessagesRunOnTheLoopTheHostOffers)
         bool fds, timer;
     };
     const Case cases[] = {
-        {"posix fd support", {true, true, true}, true, false},
-        {"timer support only", {false, true, true}, false, true},
-        {"neither", {false, false, true}, false, false},
+        {"posix fd support", {true, true, true, true}, true, false},
+        {"fd support that refuses every descriptor", {true, true, true, false}, false, true},
+        {"timer support only", {false, true, true, true}, false, true},
+        {"neither", {false, false, true, true}, false, false},
     };
     for (const auto& c : cases)
     {

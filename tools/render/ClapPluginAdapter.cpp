@@ -8,7 +8,7 @@ namespace
 {
 // The render host drives everything from its one thread and runs no main loop of its own, so
 // the plug-in keeps its own message thread.
-constexpr clapHost::HostFeatures kFeatures{false, false, true};
+constexpr clapHost::HostFeatures kFeatures{false, false, true, true};
 
 clap::TransportEvent transportFrom(const juce::AudioPlayHead::PositionInfo& info)
 {

@@ -164,28 +164,35 @@ struct HostCallbacks
                                           [](const clap::Host*) { return false; },
                                           [](const clap::Host*) { return false; }, [](const clap::Host*, bool) {}};
 
-    static inline const clap::HostPosixFdSupport fdSupport{[](const clap::Host* h, int fd, uint32_t flags) {
-                                                               auto& self = of(h);
-                                                               self.requireMainThread("register_fd");
-                                                               const std::lock_guard<std::mutex> lock(self.mutex);
-                                                               return self.fds.emplace(fd, flags).second;
-                                                           },
-                                                           [](const clap::Host* h, int fd, uint32_t flags) {
-                                                               auto& self = of(h);
-                                                               self.requireMainThread("modify_fd");
-                                                               const std::lock_guard<std::mutex> lock(self.mutex);
-                                                               const auto at = self.fds.find(fd);
-                                                               if (at == self.fds.end())
-                                                                   return false;
-                                                               at->second = flags;
-                                                               return true;
-                                                           },
-                                                           [](const clap::Host* h, int fd) {
-                                                               auto& self = of(h);
-                                                               self.requireMainThread("unregister_fd");
-                                                               const std::lock_guard<std::mutex> lock(self.mutex);
-                                                               return self.fds.erase(fd) == 1;
-                                                           }};
+    static bool registerFd(const clap::Host* h, int fd, uint32_t flags)
+    {
+        auto& self = of(h);
+        self.requireMainThread("register_fd");
+        const std::lock_guard<std::mutex> lock(self.mutex);
+        return self.features.acceptsFds && self.fds.emplace(fd, flags).second;
+    }
+
+    static bool modifyFd(const clap::Host* h, int fd, uint32_t flags)
+    {
+        auto& self = of(h);
+        self.requireMainThread("modify_fd");
+        const std::lock_guard<std::mutex> lock(self.mutex);
+        const auto at = self.fds.find(fd);
+        if (at == self.fds.end())
+            return false;
+        at->second = flags;
+        return true;
+    }
+
+    static bool unregisterFd(const clap::Host* h, int fd)
+    {
+        auto& self = of(h);
+        self.requireMainThread("unregister_fd");
+        const std::lock_guard<std::mutex> lock(self.mutex);
+        return self.fds.erase(fd) == 1;
+    }
+
+    static inline const clap::HostPosixFdSupport fdSupport{registerFd, modifyFd, unregisterFd};
 
     static inline const clap::HostTimerSupport timerSupport{
         [](const clap::Host* h, uint32_t periodMs, clap::Id* id) {
@@ -420,8 +427,8 @@ bool HostedPlugin::loadState(const std::vector<uint8_t>& bytes, size_t chunkSize
                                        auto& c = *static_cast<ReadContext*>(s->context);
                                        const auto n = std::min<uint64_t>({size, c.chunk, c.bytes->size() - c.position});
                                        if (n == 0)
-                return 0;
-            std::memcpy(data, c.bytes->data() + c.position, n);
+                                           return 0;
+                                       std::memcpy(data, c.bytes->data() + c.position, n);
                                        c.position += n;
                                        return static_cast<int64_t>(n);
                                    }};

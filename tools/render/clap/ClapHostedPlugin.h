@@ -47,6 +47,7 @@ struct HostFeatures
     bool posixFdSupport = true;
     bool timerSupport = true;
     bool threadCheck = true;
+    bool acceptsFds = true; // false: a host whose register_fd refuses every descriptor
 };
 
 class HostedPlugin
