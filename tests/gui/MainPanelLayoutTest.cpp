@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -30,12 +31,20 @@ std::vector<const ChildRow*> rowsWhere(const std::function<bool(const ChildRow&)
     return out;
 }
 
-std::vector<const ChildRow*> rowsOf(RowList list)
+// The rows of a list split into sections by their horizontal centres: section i holds the
+// rows left of the i-th boundary and right of the one before.
+std::vector<std::vector<const ChildRow*>> sectionsOf(RowList list, std::initializer_list<int> boundaries)
 {
-    std::vector<const ChildRow*> out;
+    std::vector<std::vector<const ChildRow*>> sections(boundaries.size() + 1);
     for (const auto& r : list)
-        out.push_back(&r);
-    return out;
+    {
+        size_t section = 0;
+        for (int boundary : boundaries)
+            if (r.bounds.centreX2() >= 2 * boundary)
+                ++section;
+        sections[section].push_back(&r);
+    }
+    return sections;
 }
 
 // Twice the horizontal centre, so odd widths stay whole.
@@ -146,13 +155,10 @@ TEST(MainPanelRows, CountsPerKind)
 
 TEST(MainPanelRows, OscillatorTwoRepeatsOscillatorOne228PixelsRight)
 {
-    const auto rows = rowsOf(oscillatorOneTwoRows());
-    std::vector<const ChildRow*> one, two;
-    for (const auto* r : rows)
-        (centre2(r->bounds) < 2 * 230 ? one : two).push_back(r);
-    ASSERT_EQ(one.size(), 30u);
+    const auto sections = sectionsOf(oscillatorOneTwoRows(), {230});
+    ASSERT_EQ(sections[0].size(), 30u);
     expectRepeatedAt(
-        one, two, 228,
+        sections[0], sections[1], 228,
         [](juce::String id) { return id == "osc1Fm" ? juce::String("osc2Ring") : id.replace("osc1", "osc2"); },
         {{"FM", "RING"}, {"OSC II", "OSC I & II"}});
 
@@ -163,35 +169,39 @@ TEST(MainPanelRows, OscillatorTwoRepeatsOscillatorOne228PixelsRight)
 
 TEST(MainPanelRows, LfoTwoRepeatsLfoOne224PixelsRight)
 {
-    const auto rows = rowsOf(lfoRows());
-    std::vector<const ChildRow*> one, two;
-    for (const auto* r : rows)
-        (centre2(r->bounds) < 2 * 910 ? one : two).push_back(r);
-    ASSERT_EQ(one.size(), 15u);
-    expectRepeatedAt(one, two, 224, replacing("lfo1", "lfo2"));
+    const auto sections = sectionsOf(lfoRows(), {910});
+    ASSERT_EQ(sections[0].size(), 15u);
+    expectRepeatedAt(sections[0], sections[1], 224, replacing("lfo1", "lfo2"));
 }
 
 TEST(MainPanelRows, EnvelopesRepeatAtAPitchOf152)
 {
-    const auto rows = rowsOf(envelopeRows());
-    std::vector<const ChildRow*> amp, one, two;
-    for (const auto* r : rows)
-        (centre2(r->bounds) < 2 * 154 ? amp : centre2(r->bounds) < 2 * 306 ? one : two).push_back(r);
+    const auto sections = sectionsOf(envelopeRows(), {154, 306});
+    const auto& amp = sections[0];
     ASSERT_EQ(amp.size(), 16u);
-    expectRepeatedAt(amp, one, 152, replacing("amp", "adsr1"));
-    expectRepeatedAt(amp, two, 304, replacing("amp", "adsr2"));
+    expectRepeatedAt(amp, sections[1], 152, replacing("amp", "adsr1"));
+    expectRepeatedAt(amp, sections[2], 304, replacing("amp", "adsr2"));
 
-    // Within a section: faders edge to edge, each caption centred under its fader.
-    for (const auto* fader : amp)
-        if (fader->kind == Kind::fader)
-        {
-            SCOPED_TRACE(fader->index);
-            const auto captions = rowsWhere([&](const ChildRow& r) {
-                return r.kind == Kind::caption && r.bounds.y == fader->bounds.bottom() &&
-                       centre2(r.bounds) == centre2(fader->bounds);
-            });
-            EXPECT_EQ(captions.size(), 1u);
-        }
+    // Within a section: the four faders edge to edge from x 16, each caption centred under
+    // its fader; the shape knobs in a column at a 28-pixel pitch.
+    std::vector<int> faderX, knobY;
+    for (const auto* r : amp)
+    {
+        if (r->kind == Kind::knob)
+            knobY.push_back(r->bounds.y);
+        if (r->kind != Kind::fader)
+            continue;
+        faderX.push_back(r->bounds.x);
+        const auto captions = rowsWhere([&](const ChildRow& c) {
+            return c.kind == Kind::caption && c.bounds.y == r->bounds.bottom() &&
+                   centre2(c.bounds) == centre2(r->bounds);
+        });
+        EXPECT_EQ(captions.size(), 1u) << r->index;
+    }
+    std::sort(faderX.begin(), faderX.end());
+    std::sort(knobY.begin(), knobY.end());
+    EXPECT_EQ(faderX, (std::vector<int>{16, 36, 56, 76}));
+    EXPECT_EQ(knobY, (std::vector<int>{612, 640, 668}));
 }
 
 TEST(MainPanelRows, FilterTwoMirrorsFilterOneAboutX910)
