@@ -204,6 +204,16 @@ void QuibAudioProcessor::renderSample(float& left, float& right)
     right = dsp::finiteOrZero(right);
 }
 
+void QuibAudioProcessor::applyNoteExpression(int expressionId, int key, double value)
+{
+    mpeProcessor->applyNoteExpression(expressionId, key, value);
+}
+
+bool QuibAudioProcessor::isKeySounding(int key) const
+{
+    return engine->voiceManager->isNoteSounding(key);
+}
+
 juce::AudioProcessorEditor* QuibAudioProcessor::createEditor()
 {
     return editorFactory != nullptr ? editorFactory(*this) : nullptr;

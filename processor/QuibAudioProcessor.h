@@ -85,6 +85,13 @@ public:
     void setCurrentPresetPath(const juce::String& path) override { currentPresetPath = path; }
     void setCurrentPresetName(const juce::String& name) override { currentPresetName = name; }
 
+    // For formats that deliver them (CLAP): a host's note expression for a key (tuning in
+    // semitones, brightness and pressure 0..1; see QuibMpeProcessor::NoteExpression), applied
+    // from the next sample on; and whether a voice still sounds the key, held or releasing.
+    // Audio thread.
+    void applyNoteExpression(int expressionId, int key, double value);
+    bool isKeySounding(int key) const;
+
     // MIDI events due at this sample of the current block, then one stereo sample.
     void processMidiAtSample(int sampleIndex);
     void renderSample(float& left, float& right);
