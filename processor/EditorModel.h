@@ -7,7 +7,9 @@
 // Threads: every operation may be called on the message thread while the audio thread plays
 // and while a host thread restores state or loads a preset. None makes the audio thread wait:
 // edits of the matrix and of the envelope's points are published to it as whole copies, the
-// other values are single atomics. Read-outs return copies, never references into the engine.
+// other values are atomics written one by one (a step or tuning entry is picked up from the
+// next time the audio thread reads it; texts are guarded by their own locks, which the audio
+// thread never takes). Read-outs return copies, never references into the engine.
 //
 // Changes: matrixVersion, envelopeVersion, sequencerVersion and presetVersion count the
 // changes of what they cover, whoever made them (this model, a preset load, a host, the
