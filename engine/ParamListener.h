@@ -7,12 +7,15 @@
 
 #include "engine/DspHelpers.h"
 #include "engine/LockedString.h"
-#include "engine/MidiLearnMap.h"
-#include "engine/TuningTable.h"
+#include "engine/ParameterId.h"
+#include "engine/midi/MidiLearnMap.h"
+#include "engine/tuning/TuningTable.h"
 
 #include <array>
+#include <atomic>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
+#include <vector>
 
 class MtsClient;
 
@@ -23,7 +26,9 @@ public:
     using I = dsp::Relaxed<int>;
     using B = dsp::Relaxed<bool>;
 
-    explicit ParamListener(juce::AudioProcessorValueTreeState& state);
+    // legacyMode: the processor's compatibility switch, which maps the cutoffs unscaled; it
+    // outlives the listener.
+    ParamListener(juce::AudioProcessorValueTreeState& state, const std::atomic<bool>& legacyMode);
     ~ParamListener() override;
 
     // Registers for every parameter (once) and applies every current value; restarts the
@@ -35,21 +40,20 @@ public:
     // Applies the current values of the two LFO rates again (after a tempo change).
     void reapplyLfoRates();
 
+    // The mapping of one parameter's plain value into its fields; parameters that other
+    // engine objects map are ignored.
+    void apply(ParamId id, float plainValue);
+
     // One step of the eleven smoothers, in their fixed order (once per sample).
     void stepSmoothers();
 
     // One draw of the noise generator shared by all voices.
-    float nextNoise()
-    {
-        noiseValue = noise.next();
-        return noiseValue;
-    }
+    float nextNoise() { return noise.next(); }
 
     juce::AudioProcessorValueTreeState& params;
 
     F sampleRate{44100.0f};
     dsp::Lcg noise;
-    float noiseValue = 0.0f;
     F pitchwheel;
 
     F volume, volumeSmoothed;
@@ -107,7 +111,7 @@ public:
     F noisePan;
 
     F bpm{120.0f};
-    B legacyMode;
+    const std::atomic<bool>& legacyMode;
     B midilearn, midilock, mpePitchEnabled;
     MidiLearnMap midiLearnMap;
     TuningTable tuningTable;
@@ -138,7 +142,9 @@ public:
     static float envelopeRate(float v, float sampleRate);
 
 private:
-    const juce::StringArray parameterIds; // every parameter ID, in host order
+    void applyCurrent(ParamId id);
+
+    std::vector<ParamId> hostOrder; // every parameter, in host order
     bool registered = false;
 
     JUCE_DECLARE_NON_COPYABLE(ParamListener)

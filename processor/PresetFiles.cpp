@@ -28,8 +28,8 @@ bool QuibAudioProcessor::loadPresetFile(const juce::String& path)
         return false;
 
     const juce::ScopedLock scope(presetLock);
-    currentPresetPath = path;
     loadPresetXml(element.get());
+    // The file names the preset, whatever name the document carries.
     currentPresetName = file->getFileNameWithoutExtension();
     currentPresetPath = path;
     // Loads never run on the audio thread; it ends the notes at its next block.
@@ -65,7 +65,6 @@ bool QuibAudioProcessor::savePreset(const juce::String& path)
         return false;
     }
 
-    currentPresetName = file->getFileNameWithoutExtension();
     currentPresetPath = file->getFullPathName();
     return true;
 }

@@ -6,15 +6,16 @@
 
 namespace
 {
-juce::String idOf(const juce::AudioProcessorParameter& parameter)
+std::optional<ParamId> idOf(const juce::AudioProcessorParameter& parameter)
 {
     if (auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*>(&parameter))
-        return withId->getParameterID();
-    return {};
+        return ParameterIds::find(withId->getParameterID());
+    return std::nullopt;
 }
 
-constexpr const char* kEnvelopeTimeIds[] = {"ampAttack",    "ampDecay",    "ampRelease", "adsr1Attack", "adsr1Decay",
-                                            "adsr1Release", "adsr2Attack", "adsr2Decay", "adsr2Release"};
+constexpr ParamId kEnvelopeTimeIds[] = {ParamId::ampAttack,   ParamId::ampDecay,   ParamId::ampRelease,
+                                        ParamId::adsr1Attack, ParamId::adsr1Decay, ParamId::adsr1Release,
+                                        ParamId::adsr2Attack, ParamId::adsr2Decay, ParamId::adsr2Release};
 
 // Old documents scaled the cutoffs for legacy mode; 1 / 1.04.
 constexpr double kCutoffConversion = 0.961538461538462;
@@ -36,7 +37,7 @@ void QuibAudioProcessor::loadPresetXml(const juce::XmlElement* element)
         for (auto* parameter : getParameters())
         {
             const auto id = idOf(*parameter);
-            if (id.isEmpty() || isSessionOnlyParameter(id) || isParameterLocked(id, flags))
+            if (!id || isSessionOnlyParameter(*id) || isParameterLocked(*id, flags))
                 continue;
             parameter->setValueNotifyingHost(parameter->getDefaultValue());
         }
@@ -48,17 +49,14 @@ void QuibAudioProcessor::loadPresetXml(const juce::XmlElement* element)
     currentPresetName = element->getStringAttribute("presetName", "Default");
     const int version = element->hasAttribute("version") ? element->getIntAttribute("version") : 1;
 
-    const bool legacy = element->getBoolAttribute("legacymode", false);
-    legacyMode = legacy;
-    params->legacyMode = legacy;
-    engine->paramListener->legacyMode = legacy;
+    params->legacyMode = element->getBoolAttribute("legacymode", false);
 
     for (auto* parameter : getParameters())
     {
         const auto id = idOf(*parameter);
-        if (id.isEmpty() || isSessionOnlyParameter(id) || isParameterLocked(id, readLockFlags()))
+        if (!id || isSessionOnlyParameter(*id) || isParameterLocked(*id, readLockFlags()))
             continue;
-        const auto value = PresetSections::readNumber(*element, id, parameter->getValue());
+        const auto value = PresetSections::readNumber(*element, ParameterIds::text(*id), parameter->getValue());
         parameter->setValueNotifyingHost(static_cast<float>(value));
     }
 
@@ -71,7 +69,7 @@ void QuibAudioProcessor::applyVersionConversions(int version)
     const auto flags = readLockFlags();
     // A locked parameter keeps the user's value: converting it would change a sound the
     // user asked to keep.
-    auto convert = [&](const char* id, auto&& newValue) {
+    auto convert = [&](ParamId id, auto&& newValue) {
         if (isParameterLocked(id, flags))
             return;
         if (juce::AudioProcessorParameter* parameter = params->getParameter(id))
@@ -79,39 +77,37 @@ void QuibAudioProcessor::applyVersionConversions(int version)
     };
 
     if (version == 1)
-        for (auto* id : {"filter1KeyFollow", "filter2KeyFollow"})
+        for (const ParamId id : {ParamId::filter1KeyFollow, ParamId::filter2KeyFollow})
             convert(id, [](float v) { return v * 0.5f + 0.5f; });
 
     if (version <= 2)
-        convert("arpMode", [](float v) { return static_cast<float>(static_cast<int>(6.0f * v + 0.5f)) / 10.0f; });
+        convert(ParamId::arpMode,
+                [](float v) { return static_cast<float>(static_cast<int>(6.0f * v + 0.5f)) / 10.0f; });
 
     if (version <= 3)
-        for (auto* id : kEnvelopeTimeIds)
+        for (const ParamId id : kEnvelopeTimeIds)
             if (!isParameterLocked(id, flags))
                 params->rescaleEnvelopeTime(id);
 
     if (version <= 4)
-        for (auto* id : kEnvelopeTimeIds)
+        for (const ParamId id : kEnvelopeTimeIds)
             if (!isParameterLocked(id, flags))
                 params->convertEnvelopeTimeCurve(id);
 
     if (version <= 5)
-        for (auto* id : {"filter1Cutoff", "filter2Cutoff"})
+        for (const ParamId id : {ParamId::filter1Cutoff, ParamId::filter2Cutoff})
             convert(id, [](float v) { return static_cast<float>(static_cast<double>(v) * kCutoffConversion); });
 }
 
 void QuibAudioProcessor::setLegacyMode(bool shouldBeOn)
 {
-    params->legacyMode = shouldBeOn;
-    engine->paramListener->legacyMode = shouldBeOn;
-    if (legacyMode.load() == shouldBeOn)
+    if (params->legacyMode.exchange(shouldBeOn) == shouldBeOn)
         return;
-    legacyMode = shouldBeOn;
 
     // The cutoff's value text scales by 1.04 outside legacy mode; rescaling the value keeps
     // the frequency the user hears.
     const float factor = shouldBeOn ? 1.04f : 0.96153843f;
-    for (auto* id : {"filter1Cutoff", "filter2Cutoff"})
+    for (const ParamId id : {ParamId::filter1Cutoff, ParamId::filter2Cutoff})
         if (juce::AudioProcessorParameter* parameter = params->getParameter(id))
             parameter->setValueNotifyingHost(parameter->getValue() * factor);
 }
