@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-juce::StringArray XdgFolderOpener::commandFor(const juce::File& folder)
+XdgFolderOpener::XdgFolderOpener(juce::String programToRun) : program(std::move(programToRun)) {}
+
+juce::StringArray XdgFolderOpener::commandFor(const juce::File& folder) const
 {
-    return {"xdg-open", folder.getFullPathName()};
+    return {program, folder.getFullPathName()};
 }
 
 bool XdgFolderOpener::openFolder(const juce::File& folder)

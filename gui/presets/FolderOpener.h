@@ -22,12 +22,16 @@ public:
 class XdgFolderOpener : public FolderOpener
 {
 public:
+    // program: the opener to run, found on the PATH unless it is a full path.
+    explicit XdgFolderOpener(juce::String program = "xdg-open");
+
     bool openFolder(const juce::File& folder) override;
 
     // The argument list that opens the folder.
-    static juce::StringArray commandFor(const juce::File& folder);
+    juce::StringArray commandFor(const juce::File& folder) const;
 
 private:
+    const juce::String program;
     // Kept until they end, so each is waited for and leaves no zombie behind.
     std::vector<std::unique_ptr<juce::ChildProcess>> launched;
 };

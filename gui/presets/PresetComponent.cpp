@@ -41,10 +41,12 @@ void PresetComponent::stepPreset(int direction)
     auto& model = processor.getEditorModel();
     auto& settings = model.settings();
     const auto files = PresetFiles::list(juce::File(settings.getPresetsDirectory()), settings.presetExtension);
-    const int target = PresetFiles::indexOf(files, model.presetPath()) + direction;
-    // Without a match the target is direction - 1: "next" takes the first file.
-    if (juce::isPositiveAndBelow(target, files.size()))
-        model.presetBrowser().loadPreset(files.getReference(target).getFullPathName());
+    // Without a match the first target is direction - 1: "next" takes the first file. A file
+    // that holds no preset is stepped over, so one broken file cannot block the way.
+    for (int target = PresetFiles::indexOf(files, model.presetPath()) + direction;
+         juce::isPositiveAndBelow(target, files.size()); target += direction)
+        if (model.presetBrowser().loadPreset(files.getReference(target).getFullPathName()))
+            return;
 }
 
 void PresetComponent::buttonClicked(juce::Button* button)

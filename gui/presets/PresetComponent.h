@@ -27,8 +27,9 @@ public:
                     QuibColourComponent* colourComponent);
     ~PresetComponent() override;
 
-    // Loads the file direction (+1 or -1) places away from the current preset in the listing;
-    // without a current preset in it, "next" loads the first file and "previous" nothing.
+    // Loads the file direction (+1 or -1) places away from the current preset in the listing,
+    // or the next one beyond that holds a preset; without a current preset in the listing,
+    // "next" loads the first file and "previous" nothing.
     void stepPreset(int direction);
 
     // Builds the options menu and shows it below the bar.

@@ -24,7 +24,8 @@ std::optional<Table> parseTun(const juce::String& text);
 // Completes the tuning chooser with the chosen file (File() when cancelled: nothing
 // happens). Remembers the file's folder for the next chooser, then, when the file holds a
 // tuning, publishes it whole under the file's name and releases the tuning lock. A file that
-// cannot be read or holds no tuning section leaves the tuning as it was.
+// cannot be read, is far too large for a tuning file or holds no tuning section leaves the
+// tuning as it was.
 void importTuningFile(EditorModel& model, QuibPropertiesBase& settings, const juce::File& chosen);
 
 // Where the next tuning chooser starts: the remembered location when it still exists, else
