@@ -115,6 +115,15 @@ TEST_F(ColourDialogTest, OkHidesTheDialogAndReopeningStartsFromTheColoursInForce
     EXPECT_EQ(dialog.selector(0).getCurrentColour(), juce::Colour(0xfff2200f));
 }
 
+TEST_F(ColourDialogTest, ClosingTheEditorWithTheDialogOpenLeavesNothingBehind)
+{
+    auto& dialog = openDialog();
+    dialog.selector(0).setCurrentColour(juce::Colour(0xff102030)); // an announcement still pending
+    editor.reset();
+    guiprobe::runPendingMessages();
+    EXPECT_EQ(settings().backgroundColour, juce::Colour(QuibProperties::defaultBackgroundColour));
+}
+
 TEST_F(ColourDialogTest, PictureOfTheEditorWithTheDialogOpen)
 {
     model().presetBrowser().setCurrentPresetName("Warm Strings");

@@ -272,6 +272,15 @@ TEST_F(OptionsMenu, LoadTuningFileOpensTheFrameworksChooserAtTheRememberedPlace)
     EXPECT_EQ(dialogs.choosers.back().request.start, presets) << "a remembered place that is gone";
 }
 
+TEST_F(OptionsMenu, ATuningChooserAnsweredAfterTheMenuIsGoneChangesNothing)
+{
+    menu->optionsMenuCallback(QuibPresetPopupMenu::loadTuningFile);
+    auto chosen = std::move(dialogs.choosers.at(0).chosen);
+    menu.reset();
+    chosen(juce::File(BRENOR_TEST_FIXTURES).getChildFile("tuning/Just C.tun"));
+    EXPECT_EQ(model().tuningName(), "");
+}
+
 // The real opener, with a stand-in program that records its arguments: the path arrives as
 // one argument, untouched by any shell.
 TEST(XdgFolderOpener, HandsThePathOverAsOneArgumentWithoutAShell)

@@ -165,6 +165,17 @@ TEST_F(PresetSave, ACancelledDialogChangesNothing)
     EXPECT_EQ(presets.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
 }
 
+TEST_F(PresetSave, ADialogAnsweredAfterTheEditorClosedWritesNothing)
+{
+    auto& toolbar = openToolbar();
+    pressSave(toolbar);
+    auto chosen = std::move(dialogs.choosers.at(0).chosen);
+    editor.reset();
+    chosen(presets.getChildFile("Late"));
+    EXPECT_FALSE(presets.getChildFile("Late.brenor").exists());
+    EXPECT_EQ(model().presetPath(), "");
+}
+
 TEST_F(PresetSave, AFailedWriteIsReportedAndChangesNothing)
 {
     auto& save = utility();
