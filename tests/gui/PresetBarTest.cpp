@@ -1,7 +1,6 @@
 // The preset bar: previous and next through the presets folder's listing, the name it shows
 // whoever loaded the preset, its drawing, and where a press opens the options menu.
 #include "processor/IQuibLoadPresetBrowser.h"
-#include "support/CaseName.h"
 #include "support/ToolbarFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,74 +13,76 @@ class PresetBar : public ToolbarFixture
 struct StepCase
 {
     const char* what;
-    std::vector<const char*> files; // below the presets folder
+    std::vector<const char*> files; // below the presets folder; "broken..." holds no preset
     const char* current;            // relative to the presets folder; "/..." absolute; "" none
     int direction;
     const char* expected; // the file loaded, or null: nothing happens
 };
 
-class PresetBarStep : public ToolbarFixture, public ::testing::WithParamInterface<StepCase>
-{};
-
-TEST_P(PresetBarStep, LoadsTheNeighbourInTheListing)
-{
-    const auto& c = GetParam();
-    for (const auto* file : c.files)
-        if (juce::String(file).startsWith("broken"))
-            presets.getChildFile(file).replaceWithText("<not a preset/>");
-        else
-            writePreset(file);
-    auto& bar = openToolbar().presetBar();
-
-    const juce::String current(c.current);
-    const auto currentPath = current.startsWith("/") ? current
-                             : current.isEmpty()     ? juce::String()
-                                                     : presets.getChildFile(current).getFullPathName();
-    // Files that are gone before the click: the current preset's own, "vanished" in the name.
-    if (juce::String(c.what).contains("vanished"))
-        juce::File(currentPath).deleteFile();
-    model().presetBrowser().setCurrentPresetPath(currentPath);
-    model().presetBrowser().setCurrentPresetName("Before");
-    bar.timerCallback();
-
-    (c.direction > 0 ? bar.next() : bar.previous()).triggerClick();
-    guiprobe::runPendingMessages();
-
-    if (c.expected == nullptr)
-    {
-        EXPECT_EQ(model().presetPath(), currentPath);
-        EXPECT_EQ(bar.shownName(), "Before");
-    }
-    else
-    {
-        const auto expected = presets.getChildFile(c.expected);
-        EXPECT_EQ(model().presetPath(), expected.getFullPathName());
-        EXPECT_EQ(bar.shownName(), expected.getFileNameWithoutExtension()) << "drawn at once, not at the next tick";
-    }
-}
-
 const std::vector<const char*> kThree{"a.brenor", "b.brenor", "c.brenor"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PresetBarStep,
-    ::testing::Values(
-        StepCase{"empty folder next", {}, "", 1, nullptr}, StepCase{"empty folder previous", {}, "", -1, nullptr},
-        StepCase{"first file previous", kThree, "a.brenor", -1, nullptr},
-        StepCase{"first file next", kThree, "a.brenor", 1, "b.brenor"},
-        StepCase{"last file next", kThree, "c.brenor", 1, nullptr},
-        StepCase{"last file previous", kThree, "c.brenor", -1, "b.brenor"},
-        StepCase{"no current preset next", kThree, "", 1, "a.brenor"},
-        StepCase{"no current preset previous", kThree, "", -1, nullptr},
-        StepCase{"outside the folder next", kThree, "/elsewhere/x.brenor", 1, "a.brenor"},
-        StepCase{"outside the folder previous", kThree, "/elsewhere/x.brenor", -1, nullptr},
-        StepCase{"natural order", {"Pad 10.brenor", "Pad 2.brenor"}, "Pad 2.brenor", 1, "Pad 10.brenor"},
-        StepCase{"into a sub folder", {"A/x.brenor", "B.brenor"}, "A/x.brenor", 1, "B.brenor"},
-        StepCase{"out of a sub folder", {"A/x.brenor", "B.brenor"}, "B.brenor", -1, "A/x.brenor"},
-        StepCase{"upper case extension", {"a.brenor", "B.BRENOR"}, "a.brenor", 1, "B.BRENOR"},
-        StepCase{"current file vanished", kThree, "b.brenor", 1, "a.brenor"},
-        StepCase{"a broken file is stepped over", {"a.brenor", "broken.brenor", "c.brenor"}, "a.brenor", 1, "c.brenor"},
-        StepCase{"only broken files ahead", {"a.brenor", "broken.brenor"}, "a.brenor", 1, nullptr}),
-    CaseName());
+const StepCase kStepCases[] = {
+    {"empty folder next", {}, "", 1, nullptr},
+    {"empty folder previous", {}, "", -1, nullptr},
+    {"first file previous", kThree, "a.brenor", -1, nullptr},
+    {"first file next", kThree, "a.brenor", 1, "b.brenor"},
+    {"last file next", kThree, "c.brenor", 1, nullptr},
+    {"last file previous", kThree, "c.brenor", -1, "b.brenor"},
+    {"no current preset next", kThree, "", 1, "a.brenor"},
+    {"no current preset previous", kThree, "", -1, nullptr},
+    {"outside the folder next", kThree, "/elsewhere/x.brenor", 1, "a.brenor"},
+    {"outside the folder previous", kThree, "/elsewhere/x.brenor", -1, nullptr},
+    {"natural order", {"Pad 10.brenor", "Pad 2.brenor"}, "Pad 2.brenor", 1, "Pad 10.brenor"},
+    {"into a sub folder", {"A/x.brenor", "B.brenor"}, "A/x.brenor", 1, "B.brenor"},
+    {"out of a sub folder", {"A/x.brenor", "B.brenor"}, "B.brenor", -1, "A/x.brenor"},
+    {"upper case extension", {"a.brenor", "B.BRENOR"}, "a.brenor", 1, "B.BRENOR"},
+    {"current file vanished", kThree, "b.brenor", 1, "a.brenor"},
+    {"a broken file is stepped over", {"a.brenor", "broken.brenor", "c.brenor"}, "a.brenor", 1, "c.brenor"},
+    {"only broken files ahead", {"a.brenor", "broken.brenor"}, "a.brenor", 1, nullptr},
+};
+
+// One editor for the whole table: each case refills the presets folder.
+TEST_F(PresetBar, ArrowsLoadTheNeighbourInTheListing)
+{
+    auto& bar = openToolbar().presetBar();
+    for (const auto& c : kStepCases)
+    {
+        SCOPED_TRACE(c.what);
+        presets.deleteRecursively();
+        presets.createDirectory();
+        for (const auto* file : c.files)
+            if (juce::String(file).startsWith("broken"))
+                presets.getChildFile(file).replaceWithText("<not a preset/>");
+            else
+                writePreset(file);
+
+        const juce::String current(c.current);
+        const auto currentPath = current.startsWith("/") ? current
+                                 : current.isEmpty()     ? juce::String()
+                                                         : presets.getChildFile(current).getFullPathName();
+        // The current preset's own file is gone before the click.
+        if (juce::String(c.what).contains("vanished"))
+            juce::File(currentPath).deleteFile();
+        model().presetBrowser().setCurrentPresetPath(currentPath);
+        model().presetBrowser().setCurrentPresetName("Before");
+        bar.timerCallback();
+
+        (c.direction > 0 ? bar.next() : bar.previous()).triggerClick();
+        guiprobe::runPendingMessages();
+
+        if (c.expected == nullptr)
+        {
+            EXPECT_EQ(model().presetPath(), currentPath);
+            EXPECT_EQ(bar.shownName(), "Before");
+        }
+        else
+        {
+            const auto expected = presets.getChildFile(c.expected);
+            EXPECT_EQ(model().presetPath(), expected.getFullPathName());
+            EXPECT_EQ(bar.shownName(), expected.getFileNameWithoutExtension()) << "drawn at once, not at the next tick";
+        }
+    }
+}
 
 TEST_F(PresetBar, PresetBarShowsDefaultUntilItsFirstTickThenFollowsLoadsMadeElsewhere)
 {
