@@ -44,6 +44,10 @@ TEST_F(PresetTest, FailedLoadsChangeNothing)
     // The framework's parser would never return from this one.
     folder.getChildFile("stalling.brenor").replaceWithText("<Quib-One volume=\"0.1\"><?x?>text</Quib-One>");
     folder.getChildFile("folder.brenor").createDirectory();
+    // Text the framework would read past the end of: refused like any other non-document.
+    folder.getChildFile("truncated-utf8.brenor").replaceWithText("<Quib-One volume=\"0.1\" presetName=\"\xe2\x82");
+    for (const auto& fixture : presetfolders::unreadableTextFixtures())
+        fixture.copyFileTo(folder.getChildFile(fixture.getFileNameWithoutExtension() + ".brenor"));
 
     const juce::String paths[] = {folder.getChildFile("missing.brenor").getFullPathName(),
                                   folder.getChildFile("garbage.brenor").getFullPathName(),
@@ -51,6 +55,9 @@ TEST_F(PresetTest, FailedLoadsChangeNothing)
                                   folder.getChildFile("empty.brenor").getFullPathName(),
                                   folder.getChildFile("stalling.brenor").getFullPathName(),
                                   folder.getChildFile("folder.brenor").getFullPathName(),
+                                  folder.getChildFile("truncated-utf8.brenor").getFullPathName(),
+                                  folder.getChildFile("parser-overread-1.brenor").getFullPathName(),
+                                  folder.getChildFile("parser-overread-2.brenor").getFullPathName(),
                                   "relative/path.brenor",
                                   ""};
     for (const auto& path : paths)
@@ -150,6 +157,8 @@ TEST_F(PresetTest, BadStateBlocksAreIgnored)
         {"unparseable", block("VC2!", 12, "<Quib-One ve")},
         {"leading zero byte", block("VC2!", 5, std::string(1, '\0') + "abcd")},
         {"processing instruction inside the root", block("VC2!", 64, "<Quib-One volume=\"0.5\"><??>.</Quib-One>")},
+        {"truncated UTF-8 sequence", block("VC2!", 30, "<Quib-One volume=\"0.5\" a=\"\xf0\x9f")},
+        {"overlong UTF-8 sequence", block("VC2!", 30, "<Quib-One volume=\"0.5\" a=\"\xc0\xbc\"/>")},
     };
     for (const auto& c : cases)
     {
@@ -158,6 +167,21 @@ TEST_F(PresetTest, BadStateBlocksAreIgnored)
         EXPECT_EQ(value("volume"), 0.123f) << c.what;
     }
     processor->setStateInformation(nullptr, 100);
+
+    // Inputs that once made the parser read past the end of the block (the address sanitizer
+    // pass of the tests shows such a read), as they came and behind a valid header.
+    for (const auto& fixture : presetfolders::unreadableTextFixtures())
+    {
+        juce::MemoryBlock raw;
+        ASSERT_TRUE(fixture.loadFileAsData(raw));
+        const std::string bytes(static_cast<const char*>(raw.getData()), raw.getSize());
+        for (const auto& candidate : {bytes, block("VC2!", static_cast<juce::int32>(bytes.size()), bytes)})
+        {
+            set("volume", 0.123f);
+            processor->setStateInformation(candidate.data(), static_cast<int>(candidate.size()));
+            EXPECT_EQ(value("volume"), 0.123f) << fixture.getFileName();
+        }
+    }
 }
 
 TEST_F(PresetTest, StateLengthBeyondTheBlockUsesTheBytesPresent)
