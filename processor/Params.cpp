@@ -242,13 +242,12 @@ float Params::getParameterValue(const juce::String& id) const
     return 0.0f;
 }
 
-void Params::rescaleEnvelopeTime(const juce::String& id)
+float Params::rescaleEnvelopeTime(float v)
 {
-    if (auto* parameter = getParameter(id))
-        parameter->setValueNotifyingHost(std::min(1.0f, normalised(*parameter) * 1.3333334f));
+    return std::min(1.0f, v * 1.3333334f);
 }
 
-float Params::convertEnvelopeTimeCurveValue(float v)
+float Params::convertEnvelopeTimeCurve(float v)
 {
     // The old curve's rate for v, then the first point of the current curve that is no
     // faster than it.
@@ -274,10 +273,4 @@ float Params::convertEnvelopeTimeCurveValue(float v)
         }
     }
     return juce::jlimit(0.0f, 1.0f, result);
-}
-
-void Params::convertEnvelopeTimeCurve(const juce::String& id)
-{
-    if (auto* parameter = getParameter(id))
-        parameter->setValueNotifyingHost(convertEnvelopeTimeCurveValue(normalised(*parameter)));
 }

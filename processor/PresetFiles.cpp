@@ -73,8 +73,14 @@ bool QuibAudioProcessor::savePreset(const juce::String& path)
 void QuibAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     const juce::ScopedLock scope(presetLock);
+    // The preset document plus the session's MIDI-learn controls, which a host restores with
+    // the project but a preset never carries.
+    auto document = createPresetXml();
+    for (auto* id : {"midilearn", "midiclear", "midilock"})
+        if (juce::AudioProcessorParameter* parameter = params->getParameter(id))
+            document->setAttribute(id, static_cast<double>(parameter->getValue()));
     // "VC2!", the text's byte count, the single-line document, a zero byte.
-    copyXmlToBinary(*createPresetXml(), destData);
+    copyXmlToBinary(*document, destData);
 }
 
 void QuibAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
@@ -85,6 +91,6 @@ void QuibAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
     if (auto element = PresetText::parseStateBlock(data, sizeInBytes))
     {
         const juce::ScopedLock scope(presetLock);
-        loadPresetXml(element.get());
+        applyDocument(element.get(), DocumentKind::hostState);
     }
 }

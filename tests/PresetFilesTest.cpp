@@ -133,6 +133,53 @@ TEST_F(PresetTest, StateRoundTripRestoresValuesNameAndSections)
     EXPECT_EQ(processor->engine->paramListener->tuningName.get(), "Odd C");
 }
 
+// The host state keeps the session's MIDI-learn controls, which presets never carry: a host
+// that moves them after saving gets them back, whatever it moved them to, and a clear the
+// state carries never empties the map the same state restores.
+TEST_F(PresetTest, StateKeepsTheMidiLearnControls)
+{
+    const struct
+    {
+        const char* what;
+        float learn, clear, lock;
+    } cases[] = {
+        {"all off", 0.0f, 0.0f, 0.0f}, {"learning", 1.0f, 0.0f, 0.0f}, {"clear held", 0.0f, 1.0f, 0.0f},
+        {"locked", 0.0f, 0.0f, 1.0f},  {"all on", 1.0f, 1.0f, 1.0f},
+    };
+    auto& map = processor->engine->paramListener->midiLearnMap;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        set("midilearn", c.learn);
+        set("midiclear", c.clear);
+        set("midilock", c.lock);
+        map.clear();
+        map.set(10, "pan");
+        juce::MemoryBlock block;
+        processor->getStateInformation(block);
+
+        // As a validator does: every control moved elsewhere, which also clears the map.
+        set("midiclear", 1.0f);
+        set("midiclear", 1.0f - c.clear);
+        set("midilearn", 1.0f - c.learn);
+        set("midilock", 1.0f - c.lock);
+        map.set(11, "volume");
+        processor->setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+
+        EXPECT_EQ(value("midilearn"), c.learn);
+        EXPECT_EQ(value("midiclear"), c.clear);
+        EXPECT_EQ(value("midilock"), c.lock);
+        EXPECT_EQ(map.get(10), "pan");
+    }
+
+    // A preset file saved from the same session carries none of the three.
+    const auto file = temporaryFolder().getChildFile("session.brenor");
+    ASSERT_TRUE(processor->savePreset(file.getFullPathName()));
+    const auto text = file.loadFileAsString();
+    for (auto* id : {"midilearn=", "midiclear=", "midilock="})
+        EXPECT_FALSE(text.contains(id)) << id;
+}
+
 // Blocks the reader must ignore entirely: no parameter is reset.
 TEST_F(PresetTest, BadStateBlocksAreIgnored)
 {
