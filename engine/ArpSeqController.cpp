@@ -61,26 +61,27 @@ void ArpSeqController::parameterChanged(const juce::String& id, float v)
         switchMode(Mode::arp, v > 0.5f);
     else if (id == "seqOn")
         switchMode(Mode::seq, v > 0.5f);
+    // Each field has one writer: the row of its own parameter. The clock's rate and host
+    // flag, which combine several of them with the tempo, are derived by the audio thread.
     else if (id == "arpSeqTempo")
-    {
-        tempoSync = current("arpSeqTempoSync") > 0.5f;
         setRate(v);
-    }
     else if (id == "arpSeqTempoSyncSpecial")
     {
         const int i = static_cast<int>(v + 0.5f);
         if (i >= 0 && i <= 2)
             clock->tempoSyncSpecial = kTempoSyncSpecialFactors[i];
-        setRate(current("arpSeqTempo"));
+        requestRate();
     }
     else if (id == "arpSeqTempoSync")
     {
         tempoSync = v > 0.5f;
-        clock->hostSync = hostSync && tempoSync;
-        setRate(current("arpSeqTempo"));
+        requestRate();
     }
     else if (id == "arpSeqSyncMode")
-        applySyncMode(v);
+    {
+        hostSync = static_cast<int>(v + 0.5f) > 0;
+        requestRate();
+    }
     else if (id == "arpSeqShuffle")
         shuffle = 0.25f * v;
     else if (id == "arpMode")
@@ -92,14 +93,6 @@ void ArpSeqController::parameterChanged(const juce::String& id, float v)
         stepSequencer->stepCount = std::clamp(static_cast<int>(15.0f * v + 0.5f + 1.0f), 1, StepSequencer::numSteps);
         stepSequencer->changed = true;
     }
-}
-
-void ArpSeqController::applySyncMode(float v)
-{
-    tempoSync = current("arpSeqTempoSync") > 0.5f;
-    hostSync = static_cast<int>(v + 0.5f) > 0;
-    clock->hostSync = hostSync && tempoSync;
-    setRate(current("arpSeqTempo"));
 }
 
 void ArpSeqController::switchMode(Mode target, bool on)
@@ -141,6 +134,11 @@ void ArpSeqController::updateSwitchParameters()
 void ArpSeqController::setRate(float x)
 {
     rateValue = x;
+    requestRate();
+}
+
+void ArpSeqController::requestRate()
+{
     rateChanged.store(true, std::memory_order_release);
 }
 
@@ -149,6 +147,7 @@ void ArpSeqController::applyPendingRate()
     if (!rateChanged.load(std::memory_order_relaxed) || !rateChanged.exchange(false, std::memory_order_acquire))
         return;
 
+    clock->hostSync = hostSync && tempoSync;
     const float x = rateValue;
     if (tempoSync)
         clock->setSyncedRate(SyncedRates::arpSyncFactor(x), bpm);
@@ -177,8 +176,10 @@ void ArpSeqController::setSampleRate(float sampleRate)
 
 void ArpSeqController::setTempo(float newBpm)
 {
+    // Only the tempo is new: the rate is derived again from the values the listener keeps,
+    // never re-read from the parameters, whose listener may be changing them right now.
     bpm = newBpm;
-    applySyncMode(current("arpSeqSyncMode"));
+    requestRate();
     applyPendingRate();
 }
 
@@ -221,6 +222,7 @@ bool ArpSeqController::isIdle() const
 void ArpSeqController::restartClock()
 {
     handlePendingRequests();
+    applyPendingRate(); // the restart depends on the clock's host flag
     clock->restart();
     stepCounter = 1;
     tickRequest = true;

@@ -99,6 +99,7 @@ void SynthEngine::handlePendingRequests()
 
 void SynthEngine::renderSample(float& left, float& right)
 {
+    paramListener->applyPendingRates();
     paramListener->stepSmoothers();
     freeEnvelope->advance();
     if (arpSeqActive)
