@@ -130,12 +130,7 @@ void MpeZoneTracker::noteOn(int channel, int noteNumber, juce::MPEValue velocity
 
     // A second note-on for a sounding key ends the first.
     if (auto* playing = find(channel, noteNumber))
-    {
-        playing->keyState = juce::MPENote::off;
-        playing->noteOffVelocity = kDefaultOffVelocity;
-        listener.noteReleased(*playing);
-        remove(playing);
-    }
+        release(playing);
 
     // Every key of every channel has room, and a key holds one note at most.
     if (numNotes >= maxNotes)
@@ -165,30 +160,13 @@ void MpeZoneTracker::noteOff(int channel, int noteNumber, juce::MPEValue velocit
         lastValue[timbre][index] = juce::MPEValue::centreValue();
     }
 
-    if (note->keyState == juce::MPENote::off)
-    {
-        listener.noteReleased(*note);
-        remove(note);
-    }
-    else
-        listener.noteKeyStateChanged(*note);
+    reportKeyState(note);
 }
 
 void MpeZoneTracker::resetZone(int channel)
 {
-    if (!isMasterChannel(channel))
-        return;
-    const auto zone = zoneOfMaster(channel);
-    for (int i = numNotes; --i >= 0;)
-    {
-        auto* note = &notes[static_cast<size_t>(i)];
-        if (!zone.isUsing(note->midiChannel))
-            continue;
-        note->keyState = juce::MPENote::off;
-        note->noteOffVelocity = kDefaultOffVelocity;
-        listener.noteReleased(*note);
-        remove(note);
-    }
+    if (isMasterChannel(channel))
+        forEachNoteIn(zoneOfMaster(channel), [this](juce::MPENote* note) { release(note); });
 }
 
 void MpeZoneTracker::updateDimension(int channel, Dimension dimension, juce::MPEValue value)
@@ -213,23 +191,19 @@ void MpeZoneTracker::updateMaster(int channel, Dimension dimension, juce::MPEVal
     if (!zone.isActive())
         return;
 
-    for (int i = numNotes; --i >= 0;)
-    {
-        auto& note = notes[static_cast<size_t>(i)];
-        if (!zone.isUsing(note.midiChannel))
-            continue;
+    forEachNoteIn(zone, [&](juce::MPENote* note) {
         if (dimension == pitchbend)
         {
             // The master bend moves every note's total bend and leaves its own.
-            updateTotalPitchbend(note);
-            listener.notePitchbendChanged(note);
+            updateTotalPitchbend(*note);
+            listener.notePitchbendChanged(*note);
         }
-        else if (valueOf(note, dimension) != value)
+        else if (valueOf(*note, dimension) != value)
         {
-            valueOf(note, dimension) = value;
-            reportChange(note, dimension);
+            valueOf(*note, dimension) = value;
+            reportChange(*note, dimension);
         }
-    }
+    });
 }
 
 void MpeZoneTracker::updateNote(juce::MPENote& note, Dimension dimension, juce::MPEValue value)
@@ -261,26 +235,15 @@ void MpeZoneTracker::pedal(int channel, bool down, bool sostenuto)
         return;
     const auto zone = zoneOfMaster(channel);
 
-    for (int i = numNotes; --i >= 0;)
-    {
-        auto* note = &notes[static_cast<size_t>(i)];
-        if (!zone.isUsing(note->midiChannel))
-            continue;
+    forEachNoteIn(zone, [&](juce::MPENote* note) {
         if (note->keyState == juce::MPENote::keyDown && down)
             note->keyState = juce::MPENote::keyDownAndSustained;
         else if (note->keyState == juce::MPENote::sustained && !down)
             note->keyState = juce::MPENote::off;
         else if (note->keyState == juce::MPENote::keyDownAndSustained && !down)
             note->keyState = juce::MPENote::keyDown;
-
-        if (note->keyState == juce::MPENote::off)
-        {
-            listener.noteReleased(*note);
-            remove(note);
-        }
-        else
-            listener.noteKeyStateChanged(*note);
-    }
+        reportKeyState(note);
+    });
 
     // Keys pressed while the sustain pedal is down start sustained, on the master channel
     // and on every member channel of its zone.
@@ -398,6 +361,24 @@ const juce::MPENote* MpeZoneTracker::lastNotePlayed(int channel) const
 juce::MPENote* MpeZoneTracker::lastNotePlayed(int channel)
 {
     return const_cast<juce::MPENote*>(static_cast<const MpeZoneTracker&>(*this).lastNotePlayed(channel));
+}
+
+void MpeZoneTracker::release(juce::MPENote* note)
+{
+    note->keyState = juce::MPENote::off;
+    note->noteOffVelocity = kDefaultOffVelocity;
+    reportKeyState(note);
+}
+
+void MpeZoneTracker::reportKeyState(juce::MPENote* note)
+{
+    if (note->keyState == juce::MPENote::off)
+    {
+        listener.noteReleased(*note);
+        remove(note);
+    }
+    else
+        listener.noteKeyStateChanged(*note);
 }
 
 void MpeZoneTracker::remove(juce::MPENote* note)

@@ -62,7 +62,19 @@ private:
     // The latest note on the channel whose key is still down, or null.
     juce::MPENote* lastNotePlayed(int channel);
     const juce::MPENote* lastNotePlayed(int channel) const;
+    // Ends a note with the default off velocity.
+    void release(juce::MPENote* note);
+    // Tells the listener of a note's new key state; a note that is off leaves the list.
+    void reportKeyState(juce::MPENote* note);
     void remove(juce::MPENote* note);
+
+    // Calls fn for each note on a channel of the zone, latest first; fn may end the note.
+    template <typename Fn> void forEachNoteIn(const juce::MPEZone& zone, Fn&& fn)
+    {
+        for (int i = numNotes; --i >= 0;)
+            if (auto* note = &notes[static_cast<size_t>(i)]; zone.isUsing(note->midiChannel))
+                fn(note);
+    }
 
     juce::MPEInstrument::Listener& listener;
     juce::MPEZoneLayout zoneLayout;

@@ -279,7 +279,7 @@ void ParamListener::setSampleRate(float newSampleRate)
         }
         registered = true;
     }
-    ratesPending.store(false, std::memory_order_relaxed);
+    ratesPending.exchange(false, std::memory_order_acquire);
     deriveRates();
 
     pitchwheel = 0.0f;
