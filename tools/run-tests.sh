@@ -3,12 +3,23 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tools/setup-debian.sh
+# BRENOR_HOST_TEST=0 skips the real-host pass below and the Ardour packages it needs.
+host_test=${BRENOR_HOST_TEST:-1}
+if [ "$host_test" = 1 ]; then
+    tools/setup-debian.sh --host
+else
+    tools/setup-debian.sh
+fi
 
 jobs=$(nproc)
 cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRENOR_BUILD_TESTS=ON
 cmake --build build-tests -j "$jobs"
 ctest --test-dir build-tests -j "$jobs" --output-on-failure "$@"
+
+# Both plug-in formats in a real host: Debian's Ardour 7, headless (about a minute).
+if [ "$host_test" = 1 ]; then
+    tools/host-test.sh build-tests
+fi
 
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer: memory faults
 # that the plain build survives by luck would crash a host. BRENOR_SANITIZE_TESTS=0 skips it
