@@ -1,44 +1,24 @@
 // The resources compiled into the plug-in: fonts, icons and the factory bank.
 #include "BinaryData.h"
+#include "support/EmbeddedIcons.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace
-{
-struct Resource
-{
-    const char* name;
-    const char* data;
-    int size;
-};
-
-const Resource kTextResources[] = {
-    {"factory bank", BinaryData::factory_brenor_brenorAll, BinaryData::factory_brenor_brenorAllSize},
-    {"insert_drive_file", BinaryData::insert_drive_file24px_svg, BinaryData::insert_drive_file24px_svgSize},
-    {"file_copy", BinaryData::file_copy24px_svg, BinaryData::file_copy24px_svgSize},
-    {"content_paste", BinaryData::content_paste24px_svg, BinaryData::content_paste24px_svgSize},
-    {"save", BinaryData::save24px_svg, BinaryData::save24px_svgSize},
-    {"search", BinaryData::search24px_svg, BinaryData::search24px_svgSize},
-    {"star", BinaryData::star_24dp_svg, BinaryData::star_24dp_svgSize},
-    {"star_filled", BinaryData::star_filled_24dp_svg, BinaryData::star_filled_24dp_svgSize},
-};
-} // namespace
-
 TEST(EmbeddedResources, TextResourcesAreZeroTerminatedAtTheirSize)
 {
-    for (const auto& r : kTextResources)
+    EXPECT_EQ(std::strlen(BinaryData::factory_brenor_brenorAll),
+              static_cast<size_t>(BinaryData::factory_brenor_brenorAllSize));
+    for (const auto& r : kEmbeddedIcons)
         EXPECT_EQ(std::strlen(r.data), static_cast<size_t>(r.size)) << r.name;
 }
 
 TEST(EmbeddedResources, IconsAre24PixelSvgsWithAnOpaqueBlackShape)
 {
-    for (const auto& r : kTextResources)
+    for (const auto& r : kEmbeddedIcons)
     {
-        if (std::strcmp(r.name, "factory bank") == 0)
-            continue;
-        const auto svg = juce::parseXML(juce::String::fromUTF8(r.data, r.size));
+        const auto svg = juce::parseXML(r.text());
         ASSERT_NE(svg, nullptr) << r.name;
         EXPECT_EQ(svg->getStringAttribute("viewBox"), "0 0 24 24") << r.name;
         EXPECT_EQ(svg->getStringAttribute("width").getIntValue(), 24) << r.name;

@@ -26,6 +26,6 @@ fi
 # (the sanitized JUCE build takes about five minutes on two cores).
 if [ "${BRENOR_SANITIZE_TESTS:-1}" = 1 ]; then
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRENOR_BUILD_TESTS=ON -DBRENOR_SANITIZE=ON
-    cmake --build build-asan -j "$jobs" --target brenor_tests
-    ctest --test-dir build-asan -j "$jobs" --output-on-failure -E "RenderHost|brenor_render_tests" "$@"
+    cmake --build build-asan -j "$jobs" --target brenor_tests brenor_gui_tests
+    ctest --test-dir build-asan -j "$jobs" --output-on-failure -E "RenderHost|brenor_render_tests|EditorInRealWindow" "$@"
 fi

@@ -11,7 +11,7 @@ packages=(
     clang libclang-rt-14-dev
     fonts-dejavu-core fonts-lato
     libflac-dev libvorbis-dev libogg-dev libfontconfig1-dev libxcursor-dev
-    xvfb python3
+    xvfb twm xdotool x11-apps netpbm python3
 )
 if [ "${1:-}" = "--host" ]; then
     packages+=(ardour python3-numpy)

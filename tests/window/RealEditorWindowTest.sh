@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Opens the built VST3's editor in a real window on a virtual X display, drags one knob
+# with the pointer and checks that its parameter moved, drags the resizer corner and checks
+# the new size keeps the design's proportions and is stored as the scale, saves a
+# screenshot, and closes the editor.
+#
+# usage: RealEditorWindowTest.sh <editor-host> <plugin.vst3> <screenshot.png> <knob x> <knob y> <parameter>
+# The knob's position is its centre in the editor's 1136 x 900 design pixels.
+set -euo pipefail
+
+host=$1 plugin=$2 screenshot=$3 knobX=$4 knobY=$5 parameter=$6
+work=$(mktemp -d "${TMPDIR:-/tmp}/brenor-window-XXXXXX")
+pids=()
+
+cleanup() {
+    exec 4>&- 2>/dev/null || true
+    for ((i = ${#pids[@]} - 1; i >= 0; --i)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    for log in "$work"/*.log; do
+        [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; cat "$log" >&2; }
+    done
+    exit 1
+}
+
+# Wait up to $3 tenths of a second for $2 lines starting with $1 in the host's output.
+await() {
+    for ((i = 0; i < $3; ++i)); do
+        [ "$(grep -c "^$1" "$work/host.out" 2>/dev/null)" -ge "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Presses the left button at ($1, $2), moves by ($3, $4) in eight steps and releases.
+drag() {
+    xdotool mousemove "$1" "$2"
+    sleep 0.3
+    xdotool mousedown 1
+    for step in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove $(($1 + $3 * step / 8)) $(($2 + $4 * step / 8))
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    sleep 0.5
+}
+
+# Xvfb picks a free display itself and reports it, so parallel runs never collide.
+# -noreset keeps the atoms the window manager interned when a client disconnects.
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for ((i = 0; i < 100; ++i)); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(tr -d '\n' <"$work/display")"
+
+# A window manager first: without one, JUCE's window dies on atoms that do not exist yet.
+printf 'RandomPlacement\nNoTitle\n' >"$work/twmrc"
+twm -f "$work/twmrc" >"$work/twm.log" 2>&1 &
+pids+=($!)
+sleep 1
+
+mkfifo "$work/commands"
+HOME="$work" "$host" --plugin "$plugin" --watch "$parameter" <"$work/commands" >"$work/host.out" 2>"$work/host.log" &
+pids+=($!)
+hostPid=$!
+exec 4>"$work/commands"
+
+await editor 1 300 || fail "the editor did not open"
+read -r _ x y width height < <(grep '^editor' "$work/host.out")
+before=$(grep '^value' "$work/host.out" | head -n 1 | cut -d' ' -f2)
+
+# The knob's centre on the screen, at the editor's scale.
+px=$(awk -v o="$x" -v k="$knobX" -v w="$width" 'BEGIN { printf "%d", o + k * w / 1136 }')
+py=$(awk -v o="$y" -v k="$knobY" -v h="$height" 'BEGIN { printf "%d", o + k * h / 900 }')
+
+drag "$px" "$py" 0 -64
+
+# The resizer corner, 18 pixels square at the bottom right, pulled out and down.
+drag $((x + width - 6)) $((y + height - 6)) 150 40
+newWidth=$width newHeight=$height
+for ((i = 0; i < 20 && newWidth == width; ++i)); do
+    echo report >&4
+    await editor $((i + 2)) 50 || fail "no size reported after resizing"
+    read -r _ _ _ newWidth newHeight < <(grep '^editor' "$work/host.out" | tail -n 1)
+    [ "$newWidth" -eq "$width" ] && sleep 0.25
+done
+echo "editor: ${width}x${height} -> ${newWidth}x${newHeight}"
+[ "$newWidth" -gt "$width" ] || fail "the corner did not enlarge the editor (${width}x${height} -> ${newWidth}x${newHeight})"
+awk -v w="$newWidth" -v h="$newHeight" 'BEGIN { r = w / h; exit !(r > 1136 / 900 - 0.01 && r < 1136 / 900 + 0.01) }' ||
+    fail "${newWidth}x${newHeight} lost the design's proportions"
+stored=$(sed -n 's/.*name="scale" val="\([^"]*\)".*/\1/p' "$work/.config/Marnwell/Brenor.xml")
+awk -v s="$stored" -v w="$newWidth" 'BEGIN { exit !(s > w / 1136 - 0.001 && s < w / 1136 + 0.001) }' ||
+    fail "stored scale '$stored' does not match the width $newWidth"
+
+xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$screenshot" || fail "no screenshot"
+
+echo close >&4
+exec 4>&-
+for ((i = 0; i < 200; ++i)); do
+    kill -0 "$hostPid" 2>/dev/null || break
+    sleep 0.1
+done
+wait "$hostPid" || fail "the host ended with an error"
+grep -q '^closed' "$work/host.out" || fail "the editor did not close"
+after=$(grep '^value' "$work/host.out" | tail -n 1 | cut -d' ' -f2)
+
+echo "$parameter: $before -> $after (screenshot $screenshot)"
+awk -v b="$before" -v a="$after" 'BEGIN { exit !(a > b + 0.1) }' ||
+    fail "dragging the knob up did not raise $parameter ($before -> $after)"
