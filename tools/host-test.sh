@@ -33,12 +33,24 @@ cp "$artefacts/VST/Brenor.so" "$home/.vst/"
 # A chord, then a single note for the pitch check. "midi lock" is one of the controls only the
 # host state keeps; "Pan" an ordinary one. --strict fails on any parameter that does not
 # survive the save and reload, a missing chord note or a pitch off by more than 50 cents.
+render() {
+    HOME=$home tools/ardour-render.sh --strict --quiet --timeout 60 --param "midi lock=1" --param "Pan=0.3" \
+        "$1" "$work/$(basename "$1").wav" C4:0:1.5 E4:0:1.5 G4:0:1.5 A4:1.5:1 2>&1 | tee "$work/render.log"
+    return "${PIPESTATUS[0]}"
+}
+
+# Ardour 7.3 now and then stalls at the start of an export, inside its own engine and butler
+# threads with no plug-in code running (seen about once in fifteen runs on a busy machine).
+# Such a stall is retried once, and said so; any other failure counts at once.
 status=0
 for plugin in "$home/.vst3/Brenor.vst3" "$home/.vst/Brenor.so"; do
-    if ! HOME=$home tools/ardour-render.sh --strict --quiet --timeout 120 \
-        --param "midi lock=1" --param "Pan=0.3" \
-        "$plugin" "$work/$(basename "$plugin").wav" C4:0:1.5 E4:0:1.5 G4:0:1.5 A4:1.5:1; then
-        status=1
+    if render "$plugin"; then
+        continue
     fi
+    if grep -q "export: Ardour did not finish" "$work/render.log"; then
+        echo "host-test: Ardour stalled in its export of $(basename "$plugin"); trying once more" >&2
+        render "$plugin" && continue
+    fi
+    status=1
 done
 exit $status
