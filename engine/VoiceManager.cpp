@@ -33,6 +33,14 @@ void VoiceManager::purgeIdleVoices()
     activeVoices.removeIf([](Voice* v) { return !v->isSounding(); });
 }
 
+bool VoiceManager::isNoteSounding(int note) const
+{
+    for (int i = 0; i < activeVoices.size(); ++i)
+        if (activeVoices[i]->note == note && activeVoices[i]->isSounding())
+            return true;
+    return false;
+}
+
 void VoiceManager::noteOn(int, int note, float velocity)
 {
     alternateSign = -alternateSign;

@@ -100,6 +100,9 @@ public:
     // (both overwritten).
     void renderVoices(float& left, float& right);
 
+    // Whether a voice still sounds this note, held or in its release.
+    bool isNoteSounding(int note) const;
+
     // Drops voices that no longer sound from activeVoices.
     void purgeIdleVoices();
 

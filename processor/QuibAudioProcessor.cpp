@@ -211,6 +211,25 @@ void QuibAudioProcessor::renderSample(float& left, float& right)
     right = dsp::finiteOrZero(right);
 }
 
+bool QuibAudioProcessor::supportsDirectEvent(uint16_t spaceId, uint16_t type)
+{
+    return spaceId == clap::kCoreEventSpace && type == clap::kEventNoteExpression;
+}
+
+void QuibAudioProcessor::handleDirectEvent(const clap::EventHeader* event, int)
+{
+    if (event == nullptr || !supportsDirectEvent(event->spaceId, event->type) ||
+        event->size < sizeof(clap::NoteExpressionEvent))
+        return;
+    const auto& expression = *reinterpret_cast<const clap::NoteExpressionEvent*>(event);
+    mpeProcessor->applyNoteExpression(expression.expressionId, expression.key, expression.value);
+}
+
+bool QuibAudioProcessor::isKeySounding(int key) const
+{
+    return engine->voiceManager->isNoteSounding(key);
+}
+
 juce::AudioProcessorEditor* QuibAudioProcessor::createEditor()
 {
     return new QuibAudioProcessorEditor(*this);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/LockedString.h"
+#include "plugin/clap/ClapCapabilities.h"
 #include "processor/IQuibLoadPresetBrowser.h"
 #include "processor/Params.h"
 #include "processor/PresetLocks.h"
@@ -25,7 +26,7 @@ class QuibMidiProcessor;
 class MidiInput;
 class QuibProperties;
 
-class QuibAudioProcessor : public juce::AudioProcessor, public IQuibLoadPresetBrowser
+class QuibAudioProcessor : public juce::AudioProcessor, public IQuibLoadPresetBrowser, public ClapCapabilities
 {
 public:
     QuibAudioProcessor();
@@ -80,6 +81,13 @@ public:
     juce::String getCurrentPresetName() override { return currentPresetName.get(); }
     void setCurrentPresetPath(const juce::String& path) override { currentPresetPath = path; }
     void setCurrentPresetName(const juce::String& name) override { currentPresetName = name; }
+
+    // ClapCapabilities: the host's note expressions (tuning, brightness, pressure) go to the
+    // MPE processor, at the sample the wrapper delivers them; everything else stays with the
+    // wrapper. Audio thread.
+    bool supportsDirectEvent(uint16_t spaceId, uint16_t type) override;
+    void handleDirectEvent(const clap::EventHeader* event, int sampleOffset) override;
+    bool isKeySounding(int key) const override;
 
     // MIDI events due at this sample of the current block, then one stereo sample.
     void processMidiAtSample(int sampleIndex);

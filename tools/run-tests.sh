@@ -21,11 +21,12 @@ if [ "$host_test" = 1 ]; then
     tools/host-test.sh build-tests
 fi
 
-# The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer: memory faults
-# that the plain build survives by luck would crash a host. BRENOR_SANITIZE_TESTS=0 skips it
-# (the sanitized JUCE build takes about five minutes on two cores).
+# The unit tests, the editor's tests and the CLAP plug-in's tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer: memory faults that the plain build survives by luck would crash a
+# host. BRENOR_SANITIZE_TESTS=0 skips it (the sanitized JUCE build takes about five minutes on
+# two cores).
 if [ "${BRENOR_SANITIZE_TESTS:-1}" = 1 ]; then
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRENOR_BUILD_TESTS=ON -DBRENOR_SANITIZE=ON
-    cmake --build build-asan -j "$jobs" --target brenor_tests brenor_gui_tests
+    cmake --build build-asan -j "$jobs" --target brenor_tests brenor_gui_tests brenor_clap_tests brenor_clap_gui_tests
     ctest --test-dir build-asan -j "$jobs" --output-on-failure -E "RenderHost|brenor_render_tests|EditorInRealWindow" "$@"
 fi

@@ -1,7 +1,7 @@
 #include "gui/widgets/QuibAudioProcessorEditor.h"
 
+#include "gui/mainpanel/SubComponent.h"
 #include "gui/widgets/QuibLookAndFeel.h"
-#include "gui/widgets/WidgetKitPanel.h"
 #include "processor/QuibAudioProcessor.h"
 #include "processor/QuibProperties.h"
 
@@ -22,8 +22,7 @@ QuibAudioProcessorEditor::QuibAudioProcessorEditor(QuibAudioProcessor& processor
     // Before the panel measures any text: fonts resolve through the program's font rule.
     QuibLookAndFeel::installAsDefault();
 
-    // The only line that names the panel's type: the full main panel takes the kit panel's place.
-    mainPanel = std::make_unique<WidgetKitPanel>(quibProcessor, *this);
+    mainPanel = std::make_unique<SubComponent>(quibProcessor, this);
     mainPanel->setSize(kDesignWidth, kDesignHeight);
 
     const float scale = readScale(*quibProcessor.properties);

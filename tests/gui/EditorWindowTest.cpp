@@ -1,5 +1,6 @@
 // The editor window: the size it opens at for a stored scale, what it stores back, its
-// resize limits and aspect ratio, and the panel's transform. Writes a picture at 0.75.
+// resize limits and aspect ratio, and the panel's transform. Writes pictures at 0.75 and 1.0.
+#include "gui/mainpanel/SubComponent.h"
 #include "gui/widgets/QuibAudioProcessorEditor.h"
 #include "gui/widgets/QuibDisplay.h"
 #include "processor/QuibProperties.h"
@@ -138,17 +139,25 @@ TEST_F(EditorWindow, SaveScaleLimitsWhatItStores)
     }
 }
 
-TEST_F(EditorWindow, PictureAtTheDefaultScale)
+TEST_F(EditorWindow, PicturesAtTheDefaultScaleAndAtFullSize)
 {
-    storeScale(nullptr);
-    auto editor = open();
-    // The display shows the preset name from its first tick on.
-    for (auto* child : editor->getMainPanel().getChildren())
-        if (auto* display = dynamic_cast<QuibDisplay*>(child))
-            display->timerCallback();
-    const auto image = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
-    EXPECT_EQ(image.getWidth(), 852);
-    EXPECT_EQ(image.getPixelAt(845, 440), processor->properties->backgroundColour)
-        << "the panel fills the window to its edge";
-    guiprobe::writePicture(image, "editor-0.75.png");
+    for (const auto& [stored, width, name] :
+         {std::tuple{"0.75", 852, "editor-0.75.png"}, std::tuple{"1", 1136, "editor-1.0.png"}})
+    {
+        SCOPED_TRACE(name);
+        storeScale(stored);
+        auto editor = open();
+        // As after the first ticks: the display shows the preset name, the panel the serial
+        // filter sources and no LFO delay knobs.
+        auto& panel = dynamic_cast<SubComponent&>(editor->getMainPanel());
+        panel.timerCallback();
+        panel.getDisplay().timerCallback();
+        const auto image = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
+        EXPECT_EQ(image.getWidth(), width);
+        // Right of the frames, at design x 1133: the panel fills the window to its edge.
+        const auto scale = static_cast<float>(width) / 1136.0f;
+        EXPECT_EQ(image.getPixelAt(juce::roundToInt(1133.0f * scale), juce::roundToInt(440.0f * scale)),
+                  processor->properties->backgroundColour);
+        guiprobe::writePicture(image, name);
+    }
 }

@@ -161,6 +161,10 @@ TEST_F(LookAndFeel, SortArrowPointsUpForwardsAndDownBackwards)
 
 TEST_F(LookAndFeel, TabsFillInTheBorderColourWhateverTheirState)
 {
+    // Without the tab text colours an open editor's colour scheme writes into the instance.
+    delete &QuibLookAndFeel::getInstance();
+    QuibLookAndFeel::installAsDefault();
+
     const juce::Colour border(0xff393733);
     QuibLookAndFeel::getInstance().setColour(QuibLookAndFeel::borderColourId, border);
 

@@ -1,7 +1,9 @@
-// The render host on the built plug-ins: both formats load headless and show the documented
-// parameters in host order, a demo render writes a WAV of finite samples, and every kind of
-// bad input ends the program with a message and a non-zero exit code.
+// The render host on the built plug-ins: every format loads headless and shows the documented
+// parameters in host order, a demo render writes a WAV of finite samples, parameter changes
+// and note expressions land where they are sent, and every kind of bad input ends the program
+// with a message and a non-zero exit code.
 #include "support/ExpectedParameters.h"
+#include "support/Measure.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +78,10 @@ protected:
 
     RenderRun render(const std::vector<std::string>& arguments)
     {
-        std::string command =
-            "cd " + quoted(dir.string()) + " && HOME=" + quoted(dir.string()) + " " + quoted(BRENOR_RENDER_EXE);
+        // An unreachable display: JUCE would otherwise reach for :0, which may be another
+        // test's short-lived Xvfb.
+        std::string command = "cd " + quoted(dir.string()) + " && HOME=" + quoted(dir.string()) + " DISPLAY=:65000 " +
+                              quoted(BRENOR_RENDER_EXE);
         for (const auto& argument : arguments)
             command += " " + quoted(argument);
         command += " > out.txt 2> err.txt";
@@ -102,9 +106,10 @@ struct Format
 const Format kFormats[] = {
     {"VST3", BRENOR_VST3_BUNDLE, true},
     {"VST2", BRENOR_VST2_FILE, false},
+    {"CLAP", BRENOR_CLAP_FILE, false},
 };
 
-TEST_F(RenderHost, BothFormatsPublishTheParametersInHostOrder)
+TEST_F(RenderHost, EveryFormatPublishesTheParametersInHostOrder)
 {
     for (const auto& format : kFormats)
     {
@@ -212,6 +217,7 @@ TEST_F(RenderHost, DemoRenderWritesAStereoWavOfFiniteSamples)
     const Case cases[] = {
         {BRENOR_VST3_BUNDLE, "", 1, 24},
         {BRENOR_VST2_FILE, "--float", 3, 32},
+        {BRENOR_CLAP_FILE, "--float", 3, 32},
     };
     for (const auto& c : cases)
     {
@@ -312,6 +318,10 @@ TEST_F(RenderHost, BadInputEndsWithAMessageAndNonZeroExit)
         {{"--plugin", plugin, "--preset", "broken.brenor"}, 4, "not an XML document"},
         {{"--plugin", plugin, "--preset", "missing.brenor"}, 4, "preset file not found"},
         {{"--plugin", plugin, "--out", "no-such-folder/x.wav"}, 5, "cannot write"},
+        {{"--plugin", plugin, "--param", "0.5:Volume"}, 2, "is not t:name=value"},
+        {{"--plugin", plugin, "--param", "0.5:No Such Knob=1"}, 2, "no parameter \"No Such Knob\""},
+        {{"--plugin", plugin, "--expression", "0:60:tuning:1"}, 2, "needs a CLAP plug-in"},
+        {{"--plugin", BRENOR_CLAP_FILE, "--expression", "0:60:wobble:1"}, 2, "is not t:key:kind:value"},
     };
     for (const auto& c : cases)
     {
@@ -325,7 +335,7 @@ TEST_F(RenderHost, BadInputEndsWithAMessageAndNonZeroExit)
     }
 }
 
-TEST_F(RenderHost, PresetAndStateReachThePluginThroughEitherFormat)
+TEST_F(RenderHost, PresetAndStateReachThePluginThroughEveryFormat)
 {
     // Volume 0.25 reads 20 log10(0.25^2) = -24.08 dB, away from the default's -12.04 dB.
     writeText(dir / "quiet.brenor", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
@@ -362,8 +372,8 @@ TEST_F(RenderHost, PresetAndStateReachThePluginThroughEitherFormat)
 
 namespace
 {
-// The demo phrase is not only finite: it is heard, through both formats.
-TEST_F(RenderHost, TheDemoPhraseIsAudibleThroughEitherFormat)
+// The demo phrase is not only finite: it is heard, through every format.
+TEST_F(RenderHost, TheDemoPhraseIsAudibleThroughEveryFormat)
 {
     for (const auto& format : kFormats)
     {
@@ -427,5 +437,71 @@ TEST_F(RenderHost, ArpeggiatedStepsLandWhereTheTempoSays)
         // have settled after the preset load).
         EXPECT_NEAR(onsets[0], 0.5 * rate, 0.005 * rate);
     }
+}
+} // namespace
+
+namespace
+{
+std::vector<float> leftChannel(const WavFile& wav)
+{
+    std::vector<float> left;
+    for (size_t i = 0; i < wav.samples.size(); i += static_cast<size_t>(wav.channels))
+        left.push_back(wav.samples[i]);
+    return left;
+}
+
+// A volume change sent at sample 1200, inside the third block of 512: the CLAP plug-in takes
+// it at that very sample; JUCE's VST3 hosting hands it over with the block, from its start.
+TEST_F(RenderHost, AParameterChangeLandsWhereTheFormatCanPlaceIt)
+{
+    struct Case
+    {
+        const char* path;
+        size_t firstChanged;
+    };
+    const Case cases[] = {
+        {BRENOR_CLAP_FILE, 1200},
+        {BRENOR_VST3_BUNDLE, 1024},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const std::vector<std::string> common = {"--plugin", c.path, "--notes",   "0:60:100:1", "--rate", "48000",
+                                                 "--block",  "512",  "--seconds", "0.05",       "--float"};
+        auto reference = common;
+        reference.insert(reference.end(), {"--out", "reference.wav"});
+        auto changed = common;
+        changed.insert(changed.end(), {"--out", "changed.wav", "--param", "0.025:Volume=0.1"});
+
+        const auto first = render(reference);
+        ASSERT_EQ(first.exitCode, 0) << first.err;
+        const auto second = render(changed);
+        ASSERT_EQ(second.exitCode, 0) << second.err;
+        WavFile a, b;
+        ASSERT_TRUE(readWav(dir / "reference.wav", a));
+        ASSERT_TRUE(readWav(dir / "changed.wav", b));
+        EXPECT_EQ(measure::firstDifference(leftChannel(a), leftChannel(b)), c.firstChanged);
+    }
+}
+
+// With MPE on, a tuning expression of +12 semitones sent half a second into a note raises its
+// pitch by an octave from there on.
+TEST_F(RenderHost, ANoteExpressionRetunesTheVoiceOfItsKey)
+{
+    writeText(dir / "mpe.brenor",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+              "<Quib-One version=\"6\" presetName=\"Mpe\" mpeEnabled=\"1\" mpePitchEnabled=\"1\"/>\r\n");
+    const auto run =
+        render({"--plugin", BRENOR_CLAP_FILE, "--preset", "mpe.brenor", "--notes", "0:57:100:1.2", "--expression",
+                "0.5:57:tuning:12", "--rate", "48000", "--seconds", "1", "--out", "mpe.wav", "--float"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    WavFile wav;
+    ASSERT_TRUE(readWav(dir / "mpe.wav", wav));
+    const auto left = leftChannel(wav);
+    constexpr size_t window = 8192;
+    const double before = measure::peakFrequency(measure::slice(left, 8000, 8000 + window), 48000.0, window, 50.0);
+    const double after = measure::peakFrequency(measure::slice(left, 32000, 32000 + window), 48000.0, window, 50.0);
+    // One percent: the spectrum peak's interpolation on a detuned two-oscillator sound.
+    EXPECT_NEAR(after / before, 2.0, 0.02);
 }
 } // namespace

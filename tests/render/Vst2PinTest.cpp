@@ -38,6 +38,8 @@ TEST(Vst2Host, OutputPinsAreOneActiveStereoPair)
     char home[] = "/tmp/brenor-vst2-XXXXXX";
     ASSERT_NE(mkdtemp(home), nullptr);
     setenv("HOME", home, 1);
+    // Without a DISPLAY the framework would attach to whatever X server runs on :0.
+    setenv("DISPLAY", ":65000", 0);
 
     // Never unloaded: the framework's message thread lives until the process ends.
     void* library = dlopen(BRENOR_VST2_FILE, RTLD_NOW | RTLD_LOCAL);

@@ -205,4 +205,13 @@ double cents(double frequency, double reference)
     return 1200.0 * std::log2(frequency / reference);
 }
 
+size_t firstDifference(const Signal& a, const Signal& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return i;
+    return n;
+}
+
 } // namespace measure

@@ -47,6 +47,9 @@ double worstAliasDb(const Signal& x, double fundamental, double sampleRate, doub
 // First index where |x| exceeds threshold, or x.size() when none does.
 size_t onsetIndex(const Signal& x, float threshold);
 
+// First index where two signals differ, or the shorter one's length when they agree.
+size_t firstDifference(const Signal& a, const Signal& b);
+
 // Cents between two frequencies.
 double cents(double frequency, double reference);
 

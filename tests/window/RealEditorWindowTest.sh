@@ -52,16 +52,9 @@ drag() {
     sleep 0.5
 }
 
-# Xvfb picks a free display itself and reports it, so parallel runs never collide.
-# -noreset keeps the atoms the window manager interned when a client disconnects.
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for ((i = 0; i < 100; ++i)); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
+# The display is a private Xvfb started by with-xvfb.sh on a random high number: a JUCE
+# process with no DISPLAY falls back to :0, so a server there would catch other tests.
+[ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run under tests/support/with-xvfb.sh"
 
 # A window manager first: without one, JUCE's window dies on atoms that do not exist yet.
 printf 'RandomPlacement\nNoTitle\n' >"$work/twmrc"

@@ -84,6 +84,10 @@ bool presetFileToStateBlock(const juce::File& file, juce::MemoryBlock& block, st
 
 juce::MemoryBlock wrapForHost(const juce::String& formatName, const juce::MemoryBlock& pluginState)
 {
+    // A CLAP host hands the plug-in its own bytes.
+    if (formatName == "CLAP")
+        return pluginState;
+
     if (formatName == "VST3")
     {
         // The wrapper passes a component state that is neither a VST2 bank nor a preset file
@@ -111,6 +115,8 @@ juce::MemoryBlock wrapForHost(const juce::String& formatName, const juce::Memory
 
 juce::MemoryBlock unwrapFromHost(const juce::String& formatName, const juce::MemoryBlock& hostState)
 {
+    if (formatName == "CLAP")
+        return hostState;
     if (formatName != "VST3")
         return chunkFromBank(hostState, 0);
 

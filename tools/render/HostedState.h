@@ -14,7 +14,7 @@ namespace render
 // document as one line of UTF-8 XML, and a zero byte.
 bool presetFileToStateBlock(const juce::File& file, juce::MemoryBlock& block, std::string& error);
 
-// formatName is the hosting format's name: "VST3" or "VST".
+// formatName is the hosting format's name: "VST3", "VST" or "CLAP" (which takes the block as it is).
 juce::MemoryBlock wrapForHost(const juce::String& formatName, const juce::MemoryBlock& pluginState);
 juce::MemoryBlock unwrapFromHost(const juce::String& formatName, const juce::MemoryBlock& hostState);
 

@@ -1,6 +1,8 @@
 // The headless render host. Loads a VST3 or VST2 plug-in binary, optionally restores a state
 // block or a preset, plays notes into it block by block with a steady transport, writes the
 // result as a stereo WAV file and prints the processing cost and the peak level.
+#include "ClapPluginAdapter.h"
+#include "HostEvents.h"
 #include "HostTransport.h"
 #include "HostedState.h"
 #include "NoteSchedule.h"
@@ -43,6 +45,9 @@ juce::File absoluteFile(const std::string& path)
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin(juce::AudioPluginFormatManager& formats, const juce::File& file,
                                                       const render::Options& options, std::string& error)
 {
+    if (file.hasFileExtension(".clap"))
+        return render::ClapPluginAdapter::load(file, error);
+
     juce::OwnedArray<juce::PluginDescription> types;
     for (auto* format : formats.getFormats())
         if (types.isEmpty() && format->fileMightContainThisPluginType(file.getFullPathName()))
@@ -50,7 +55,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin(juce::AudioPluginFormatMan
 
     if (types.isEmpty())
     {
-        error = "not a loadable VST3 or VST2 plug-in: " + file.getFullPathName().toStdString();
+        error = "not a loadable VST3, VST2 or CLAP plug-in: " + file.getFullPathName().toStdString();
         return nullptr;
     }
 
@@ -73,6 +78,26 @@ void listParameters(juce::AudioPluginInstance& instance)
                     parameter->getCurrentValueAsText().toRawUTF8());
         ++index;
     }
+}
+
+// A parameter change with its parameter found and its time in samples.
+struct TimedChange
+{
+    juce::int64 sample;
+    juce::AudioProcessorParameter* parameter;
+    double value;
+};
+
+juce::AudioProcessorParameter* findParameter(juce::AudioPluginInstance& instance, const std::string& nameOrIndex)
+{
+    const auto& parameters = instance.getParameters();
+    const juce::String key(nameOrIndex);
+    if (key.containsOnly("0123456789") && key.getIntValue() < parameters.size())
+        return parameters[key.getIntValue()];
+    for (auto* parameter : parameters)
+        if (parameter->getName(1024) == key)
+            return parameter;
+    return nullptr;
 }
 
 bool readSchedule(const render::Options& options, render::Schedule& schedule, std::string& error, int& code)
@@ -121,8 +146,8 @@ struct RenderResult
 };
 
 RenderResult renderSchedule(juce::AudioPluginInstance& instance, const render::Schedule& schedule,
-                            const render::Options& options, render::HostTransport& transport,
-                            juce::AudioFormatWriter* writer)
+                            const std::vector<TimedChange>& changes, const render::Options& options,
+                            render::HostTransport& transport, juce::AudioFormatWriter* writer)
 {
     const double seconds = options.seconds.value_or(
         schedule.events.getNumEvents() > 0 ? schedule.endSeconds + kTailSeconds : kSilentSeconds);
@@ -135,6 +160,7 @@ RenderResult renderSchedule(juce::AudioPluginInstance& instance, const render::S
     juce::MidiBuffer midi;
     RenderResult result;
     int nextEvent = 0;
+    size_t nextChange = 0;
     juce::int64 ticks = 0;
 
     for (juce::int64 position = 0; position < totalSamples; position += options.blockSize)
@@ -151,6 +177,9 @@ RenderResult renderSchedule(juce::AudioPluginInstance& instance, const render::S
                 break;
             midi.addEvent(message, static_cast<int>(std::max<juce::int64>(0, at - position)));
         }
+        // Formats without sample-accurate parameter events get the change at the block's start.
+        for (; nextChange < changes.size() && changes[nextChange].sample < position + n; ++nextChange)
+            changes[nextChange].parameter->setValue(static_cast<float>(changes[nextChange].value));
 
         const auto start = juce::Time::getHighResolutionTicks();
         instance.processBlock(buffer, midi);
@@ -192,6 +221,12 @@ int run(const render::Options& options)
     if (!readSchedule(options, schedule, error, code))
         return fail(code, error);
 
+    std::vector<render::ParameterChange> parameterChanges;
+    std::vector<render::NoteExpression> noteExpressions;
+    if (!render::parseParameterChanges(options.parameterChanges, parameterChanges, error) ||
+        !render::parseNoteExpressions(options.noteExpressions, noteExpressions, error))
+        return fail(kBadArgument, error);
+
     juce::MemoryBlock state;
     const bool hasState = !options.stateFile.empty() || !options.presetFile.empty();
     if (hasState && !readStateBlock(options, state, error))
@@ -205,6 +240,9 @@ int run(const render::Options& options)
     if (instance == nullptr)
         return fail(kPluginUnusable, error);
     const auto formatName = instance->getPluginDescription().pluginFormatName;
+    auto* clap = dynamic_cast<render::ClapPluginAdapter*>(instance.get());
+    if (!noteExpressions.empty() && clap == nullptr)
+        return fail(kBadArgument, "--expression needs a CLAP plug-in");
 
     instance->enableAllBuses();
     instance->setRateAndBufferSizeDetails(options.sampleRate, options.blockSize);
@@ -238,11 +276,35 @@ int run(const render::Options& options)
             return fail(kOutputFailed, "cannot write " + outFile.getFullPathName().toStdString());
     }
 
+    auto toSample = [&](double seconds) {
+        return static_cast<juce::int64>(std::llround(seconds * options.sampleRate));
+    };
+    std::vector<TimedChange> blockChanges;
+    for (const auto& change : parameterChanges)
+    {
+        auto* parameter = findParameter(*instance, change.parameter);
+        if (parameter == nullptr)
+            return fail(kBadArgument, "no parameter \"" + change.parameter + "\"");
+        if (clap != nullptr)
+            clap->scheduleParameter(
+                toSample(change.seconds),
+                static_cast<clap::Id>(
+                    dynamic_cast<juce::HostedAudioProcessorParameter&>(*parameter).getParameterID().getLargeIntValue()),
+                change.value);
+        else
+            blockChanges.push_back({toSample(change.seconds), parameter, change.value});
+    }
+    std::stable_sort(blockChanges.begin(), blockChanges.end(),
+                     [](const TimedChange& a, const TimedChange& b) { return a.sample < b.sample; });
+    for (const auto& expression : noteExpressions)
+        clap->scheduleExpression(toSample(expression.seconds), expression.key, expression.expressionId,
+                                 expression.value);
+
     render::HostTransport transport(options.sampleRate, options.tempo);
     instance->setPlayHead(&transport);
     instance->setNonRealtime(true);
     instance->prepareToPlay(options.sampleRate, options.blockSize);
-    const auto result = renderSchedule(*instance, schedule, options, transport, writer.get());
+    const auto result = renderSchedule(*instance, schedule, blockChanges, options, transport, writer.get());
     instance->releaseResources();
     instance->setPlayHead(nullptr);
     writer.reset();

@@ -23,9 +23,15 @@ struct StringOption
 };
 
 const StringOption kStringOptions[] = {
-    {"--plugin", &Options::plugin},   {"--notes", &Options::notes},       {"--midi", &Options::midiFile},
-    {"--state", &Options::stateFile}, {"--preset", &Options::presetFile}, {"--save-state", &Options::saveStateFile},
+    {"--plugin", &Options::plugin},
+    {"--notes", &Options::notes},
+    {"--midi", &Options::midiFile},
+    {"--state", &Options::stateFile},
+    {"--preset", &Options::presetFile},
+    {"--save-state", &Options::saveStateFile},
     {"--out", &Options::outFile},
+    {"--param", &Options::parameterChanges},
+    {"--expression", &Options::noteExpressions},
 };
 
 struct NumberOption
@@ -51,13 +57,18 @@ template <typename Row, size_t n> const Row* findOption(const Row (&rows)[n], co
 
 const char* usageText()
 {
-    return "usage: render --plugin <file.vst3|file.so> [--list]\n"
+    return "usage: render --plugin <file.vst3|file.so|file.clap> [--list]\n"
            "              [--notes \"t:note:vel:dur,...\" | --midi file.mid | --demo]\n"
+           "              [--param \"t:name=value,...\"] [--expression \"t:key:kind:value,...\"]\n"
            "              [--state file | --preset file.brenor] [--save-state file]\n"
            "              [--rate Hz] [--block samples] [--seconds s] [--tempo bpm]\n"
            "              [--out file.wav] [--float]\n"
            "  --list: print index, host ID, name and value text of every parameter, then stop\n"
            "  --notes: start time and duration in seconds, MIDI note 0..127, velocity 1..127\n"
+           "  --param: set a parameter (display name or host index) at time t; the plain value for\n"
+           "    CLAP, at that very sample; 0..1 for VST3 and VST2, at the start of the block holding t\n"
+           "  --expression: a CLAP note expression for the key's voice at time t; kind volume, pan,\n"
+           "    tuning (semitones), vibrato, expression, brightness or pressure\n"
            "  --state: the plug-in's own state block; --preset: a preset file, handed over as host state\n"
            "  --save-state: the plug-in's state block after rendering\n"
            "  --seconds: length; default the last note's end plus 2 s\n"

@@ -11,7 +11,7 @@ namespace render
 
 struct Options
 {
-    std::string plugin;    // .vst3 bundle or VST2 .so
+    std::string plugin;    // .vst3 bundle, VST2 .so or .clap
     bool list = false;     // print the parameters and stop
     std::string notes;     // "t:note:vel:dur,..." in seconds, velocity 1..127
     std::string midiFile;  // standard MIDI file
@@ -20,6 +20,8 @@ struct Options
     std::string presetFile;
     std::string saveStateFile;
     std::string outFile;
+    std::string parameterChanges; // "t:name=value,..."
+    std::string noteExpressions;  // "t:key:kind:value,...", CLAP only
     double sampleRate = 44100.0;
     int blockSize = 512;
     std::optional<double> seconds; // default: the phrase's end plus a release tail

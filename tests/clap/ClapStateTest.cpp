@@ -1,0 +1,127 @@
+// The host's state: saved as the plug-in's state bytes through streams that may move only a
+// few bytes per call, restored into a second instance that then sounds the same, and state the
+// plug-in cannot use changes nothing.
+#include "ClapTestSupport.h"
+#include "support/Measure.h"
+
+#include <string>
+
+namespace
+{
+using namespace claptest;
+
+void setValue(clapHost::HostedPlugin& plugin, const char* name, double value)
+{
+    clapHost::EventList in, out;
+    const auto event = clapHost::paramValue(0, parameterId(plugin, name), value);
+    in.add(event.header);
+    plugin.flush(in, out);
+}
+
+std::vector<float> playNote(clapHost::HostedPlugin& plugin)
+{
+    EXPECT_TRUE(plugin.activate(kRate, 1, kBlock));
+    EXPECT_TRUE(plugin.startProcessing());
+    clapHost::Timeline timeline;
+    const auto note = clapHost::noteEvent(clap::kEventNoteOn, 0, 0, 48, 0.9);
+    timeline.add(0, note.header);
+    return render(plugin, timeline, 9600).left;
+}
+
+TEST(ClapState, RestoresIntoASecondInstanceThatSoundsTheSame)
+{
+    auto first = makePlugin();
+    auto second = makePlugin();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    setValue(*first, "Volume", 0.25);
+    setValue(*first, "Filter Mode 1", 6.0);
+    setValue(*first, "Cutoff 1", 0.4);
+
+    std::vector<uint8_t> bytes, byteByByte;
+    ASSERT_TRUE(first->saveState(bytes));
+    ASSERT_TRUE(first->saveState(byteByByte, 1));
+    EXPECT_EQ(bytes, byteByByte);
+
+    // The plug-in's own block: "VC2!", the text's length, the text, a zero byte.
+    ASSERT_GT(bytes.size(), 9u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "VC2!");
+    const uint32_t length = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | static_cast<uint32_t>(bytes[7]) << 24;
+    EXPECT_EQ(length, bytes.size() - 9);
+    EXPECT_EQ(bytes.back(), 0);
+
+    ASSERT_TRUE(second->loadState(bytes, 7));
+    for (const char* name : {"Volume", "Filter Mode 1", "Cutoff 1"})
+        EXPECT_NEAR(second->value(parameterId(*second, name)).value_or(-1.0),
+                    first->value(parameterId(*first, name)).value_or(-2.0), 1e-6)
+            << name;
+
+    // The host learns that the values changed, and is not sent the restore as changes.
+    EXPECT_GE(second->requests().rescanValues.load(), 1);
+    clapHost::EventList in, out;
+    second->flush(in, out);
+    EXPECT_EQ(out.size(), 0u);
+
+    const auto a = playNote(*first);
+    const auto b = playNote(*second);
+    EXPECT_EQ(measure::firstDifference(a, b), a.size());
+    EXPECT_TRUE(second->problems().empty());
+}
+
+TEST(ClapState, UnusableStateChangesNothing)
+{
+    const std::string document = "<Quib-One version=\"6\" volume=\"0.25\"/>";
+    auto block = [](std::string magic, const std::string& text) {
+        std::vector<uint8_t> bytes(magic.begin(), magic.end());
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(text.size() >> (8 * i)));
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        bytes.push_back(0);
+        return bytes;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"eight bytes", {'V', 'C', '2', '!', 0, 0, 0, 0}},
+        {"wrong magic", block("VC3!", document)},
+        {"text that does not parse", block("VC2!", "volume = 0.25, no document")},
+    };
+    for (const auto& c : cases)
+    {
+        auto plugin = makePlugin();
+        ASSERT_NE(plugin, nullptr);
+        const auto volume = parameterId(*plugin, "Volume");
+        EXPECT_TRUE(plugin->loadState(c.bytes)) << c.what; // read in full, then ignored
+        EXPECT_NEAR(plugin->value(volume).value_or(-1.0), 0.5, 1e-6) << c.what;
+    }
+
+    // The control case: the same document in a good block is taken.
+    auto plugin = makePlugin();
+    ASSERT_TRUE(plugin->loadState(block("VC2!", document)));
+    EXPECT_NEAR(plugin->value(parameterId(*plugin, "Volume")).value_or(-1.0), 0.25, 1e-6);
+}
+
+TEST(ClapState, StreamErrorsFailTheCall)
+{
+    auto plugin = makePlugin();
+    ASSERT_NE(plugin, nullptr);
+    const auto* state = plugin->extension<clap::PluginState>(clap::kExtState);
+    ASSERT_NE(state, nullptr);
+    const auto& p = plugin->plugin();
+
+    const clap::InputStream failingRead{nullptr,
+                                        [](const clap::InputStream*, void*, uint64_t) -> int64_t { return -1; }};
+    const clap::OutputStream failingWrite{
+        nullptr, [](const clap::OutputStream*, const void*, uint64_t) -> int64_t { return -1; }};
+    const clap::OutputStream stuckWrite{nullptr,
+                                        [](const clap::OutputStream*, const void*, uint64_t) -> int64_t { return 0; }};
+    EXPECT_FALSE(state->load(&p, &failingRead));
+    EXPECT_FALSE(state->save(&p, &failingWrite));
+    EXPECT_FALSE(state->save(&p, &stuckWrite)); // a stream that takes nothing would loop forever
+    EXPECT_NEAR(plugin->value(parameterId(*plugin, "Volume")).value_or(-1.0), 0.5, 1e-6);
+}
+} // namespace
