@@ -1,10 +1,10 @@
 // The cost of one stereo sample through each effect, switched on, and through the idle
 // chain (every effect off).
 #include "../tests/support/ParameterFixture.h"
-#include "engine/ChorusEngine.h"
-#include "engine/DelayEngine.h"
-#include "engine/EqEngine.h"
-#include "engine/ReverbEngine.h"
+#include "engine/effects/ChorusEngine.h"
+#include "engine/effects/DelayEngine.h"
+#include "engine/effects/EqEngine.h"
+#include "engine/effects/ReverbEngine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,21 +21,21 @@ void processEffect(benchmark::State& state)
     ReverbEngine reverb(proc.state());
     const auto which = state.range(0);
     if (which == 0)
-        proc.setPlain("eqOn", 1.0f);
+        proc.setPlain(ParamId::eqOn, 1.0f);
     if (which == 1)
     {
-        proc.setPlain("chorusOne", 1.0f);
-        proc.setPlain("chorusTwo", 1.0f);
+        proc.setPlain(ParamId::chorusOne, 1.0f);
+        proc.setPlain(ParamId::chorusTwo, 1.0f);
     }
     if (which == 2)
     {
-        proc.setPlain("delayDryWet", 0.5f);
-        proc.setPlain("delayOn", 1.0f);
+        proc.setPlain(ParamId::delayDryWet, 0.5f);
+        proc.setPlain(ParamId::delayOn, 1.0f);
     }
     if (which == 3)
     {
-        proc.setPlain("reverbDryWet", 0.5f);
-        proc.setPlain("reverbOn", 1.0f);
+        proc.setPlain(ParamId::reverbDryWet, 0.5f);
+        proc.setPlain(ParamId::reverbOn, 1.0f);
     }
 
     float left = 0.1f, right = -0.1f;

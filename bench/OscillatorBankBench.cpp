@@ -1,5 +1,5 @@
 // Cost of one sample of a unison oscillator bank, by waveform and voice count.
-#include "engine/OscillatorBank.h"
+#include "engine/oscillators/OscillatorBank.h"
 
 #include <benchmark/benchmark.h>
 

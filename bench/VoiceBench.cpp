@@ -1,8 +1,8 @@
 // The cost of one output sample of the voices: one voice, and all twelve.
 #include "../tests/support/ParameterFixture.h"
-#include "engine/QuibMidiProcessor.h"
 #include "engine/SynthEngine.h"
-#include "engine/VoiceManager.h"
+#include "engine/midi/QuibMidiProcessor.h"
+#include "engine/voice/VoiceManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,11 +14,11 @@ void renderVoices(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     ParameterOnlyProcessor proc;
     QuibMidiProcessor midi(proc.state());
-    SynthEngine engine(proc.state(), midi);
-    proc.setPlain("numberOfVoices", 1.0f);
+    SynthEngine engine(proc.state(), midi, proc.params.legacyMode);
+    proc.setPlain(ParamId::numberOfVoices, 1.0f);
     engine.handlePendingRequests();
-    proc.setPlain("osc2Waveform", 0.25f);      // both banks and the sub oscillator running
-    proc.setPlain("osc1NumberOfVoices", 1.0f); // seven unison cores
+    proc.setPlain(ParamId::osc2Waveform, 0.25f);      // both banks and the sub oscillator running
+    proc.setPlain(ParamId::osc1NumberOfVoices, 1.0f); // seven unison cores
     for (int n = 0; n < count; ++n)
         engine.voiceManager->noteOn(1, 48 + n, 1.0f);
 

@@ -134,6 +134,14 @@ struct Glide
     float factor = 1.0f;
     float sampleRate = 44100.0f;
 
+    // The step per sample: the faster the lower the intensity, stretched by the factor (the
+    // interval in time mode) and kept to the same time at every sample rate.
+    void updateStep()
+    {
+        const float base = 0.11f - 0.1f * intensity;
+        step = factor * 10000.0f * (base * base * base * base * base * base + 1e-8f) / rateRatio;
+    }
+
     float moveToward(float target)
     {
         if (value < target)

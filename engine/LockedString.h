@@ -1,7 +1,10 @@
 // A text shared between non-audio threads (the editor's timers, the host's state calls,
-// preset loading). Copies out under a lock; the audio thread never touches it.
+// preset loading). Copies out under a lock; the audio thread never touches it. Every set
+// counts as a change, so views can tell that it changed without comparing texts.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <juce_core/juce_core.h>
 
 class LockedString
@@ -20,7 +23,11 @@ public:
     {
         const juce::ScopedLock lock(mutex);
         text = newText;
+        changes.fetch_add(1, std::memory_order_release);
     }
+
+    // The number of sets so far (any thread).
+    uint32_t version() const { return changes.load(std::memory_order_acquire); }
 
     LockedString& operator=(const juce::String& newText)
     {
@@ -33,4 +40,5 @@ public:
 private:
     juce::CriticalSection mutex;
     juce::String text;
+    std::atomic<uint32_t> changes{0};
 };

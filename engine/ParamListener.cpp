@@ -1,8 +1,8 @@
 #include "engine/ParamListener.h"
 
-#include "engine/MtsClient.h"
 #include "engine/ParameterAccess.h"
 #include "engine/SyncedRates.h"
+#include "engine/tuning/MtsClient.h"
 
 #include <cmath>
 
@@ -38,177 +38,180 @@ enum class Map
 
 struct Row
 {
-    const char* id;
+    ParamId id;
     Map map;
     PL::F PL::*floatField = nullptr;
     PL::I PL::*intField = nullptr;
     PL::B PL::*boolField = nullptr;
 };
 
-Row f(const char* id, Map map, PL::F PL::*field)
+Row f(ParamId id, Map map, PL::F PL::*field)
 {
     return {id, map, field, nullptr, nullptr};
 }
-Row i(const char* id, Map map, PL::I PL::*field)
+Row i(ParamId id, Map map, PL::I PL::*field)
 {
     return {id, map, nullptr, field, nullptr};
 }
-Row b(const char* id, Map map, PL::B PL::*field)
+Row b(ParamId id, Map map, PL::B PL::*field)
 {
     return {id, map, nullptr, nullptr, field};
 }
-Row x(const char* id, Map map)
+Row x(ParamId id, Map map)
 {
     return {id, map, nullptr, nullptr, nullptr};
 }
 
 // One row per parameter this listener maps; the others belong to other engine objects.
 const Row kRows[] = {
-    f("pitchwheel", Map::bipolar, &PL::pitchwheel),
-    f("volume", Map::square, &PL::volume),
-    f("transpose", Map::semitones, &PL::transpose),
-    f("fineTune", Map::bipolar, &PL::fineTune),
-    f("pan", Map::plain, &PL::pan),
-    x("portamentoMode", Map::portamentoMode),
-    f("portamentoIntensity", Map::plain, &PL::portamentoIntensity),
-    b("portamentoTimeMode", Map::switchOn, &PL::portamentoTimeMode),
-    f("velocityMode", Map::plain, &PL::velocityMode),
-    i("velocityScale", Map::rounded, &PL::velocityScale),
-    b("voiceStealingMode", Map::switchOn, &PL::voiceStealingMode),
+    f(ParamId::pitchwheel, Map::bipolar, &PL::pitchwheel),
+    f(ParamId::volume, Map::square, &PL::volume),
+    f(ParamId::transpose, Map::semitones, &PL::transpose),
+    f(ParamId::fineTune, Map::bipolar, &PL::fineTune),
+    f(ParamId::pan, Map::plain, &PL::pan),
+    x(ParamId::portamentoMode, Map::portamentoMode),
+    f(ParamId::portamentoIntensity, Map::plain, &PL::portamentoIntensity),
+    b(ParamId::portamentoTimeMode, Map::switchOn, &PL::portamentoTimeMode),
+    f(ParamId::velocityMode, Map::plain, &PL::velocityMode),
+    i(ParamId::velocityScale, Map::rounded, &PL::velocityScale),
+    b(ParamId::voiceStealingMode, Map::switchOn, &PL::voiceStealingMode),
 
-    f("filter1Cutoff", Map::cutoff, &PL::filter1Cutoff),
-    f("filter1Resonance", Map::plain, &PL::filter1Resonance),
-    f("filter1KeyFollow", Map::bipolar, &PL::filter1KeyFollow),
-    f("filter1Envelope", Map::bipolar, &PL::filter1Envelope),
-    i("filter1Mode", Map::rounded, &PL::filter1Mode),
-    f("filter2Cutoff", Map::cutoff, &PL::filter2Cutoff),
-    f("filter2Resonance", Map::plain, &PL::filter2Resonance),
-    f("filter2KeyFollow", Map::bipolar, &PL::filter2KeyFollow),
-    f("filter2Envelope", Map::bipolar, &PL::filter2Envelope),
-    i("filter2Mode", Map::rounded, &PL::filter2Mode),
-    f("filterLink", Map::bipolar, &PL::filterLink),
-    x("filterDrive", Map::drive),
-    b("filterRouting", Map::switchOn, &PL::filterRouting),
-    f("filterBalance", Map::plain, &PL::filterBalance),
+    f(ParamId::filter1Cutoff, Map::cutoff, &PL::filter1Cutoff),
+    f(ParamId::filter1Resonance, Map::plain, &PL::filter1Resonance),
+    f(ParamId::filter1KeyFollow, Map::bipolar, &PL::filter1KeyFollow),
+    f(ParamId::filter1Envelope, Map::bipolar, &PL::filter1Envelope),
+    i(ParamId::filter1Mode, Map::rounded, &PL::filter1Mode),
+    f(ParamId::filter2Cutoff, Map::cutoff, &PL::filter2Cutoff),
+    f(ParamId::filter2Resonance, Map::plain, &PL::filter2Resonance),
+    f(ParamId::filter2KeyFollow, Map::bipolar, &PL::filter2KeyFollow),
+    f(ParamId::filter2Envelope, Map::bipolar, &PL::filter2Envelope),
+    i(ParamId::filter2Mode, Map::rounded, &PL::filter2Mode),
+    f(ParamId::filterLink, Map::bipolar, &PL::filterLink),
+    x(ParamId::filterDrive, Map::drive),
+    b(ParamId::filterRouting, Map::switchOn, &PL::filterRouting),
+    f(ParamId::filterBalance, Map::plain, &PL::filterBalance),
 
-    f("osc1Volume", Map::square, &PL::osc1Volume),
-    f("osc1Detune", Map::square, &PL::osc1Detune),
-    f("osc1Stereo", Map::plain, &PL::osc1Stereo),
-    f("osc1Pan", Map::plain, &PL::osc1Pan),
-    f("osc1Tune", Map::semitones, &PL::osc1Tune),
-    f("osc1FineTune", Map::bipolar, &PL::osc1FineTune),
-    f("osc1Phase", Map::plain, &PL::osc1Phase),
-    f("osc1IsTriggered", Map::switchFloat, &PL::osc1IsTriggered),
-    f("osc1Pw", Map::pulseWidth, &PL::osc1Pw),
-    f("osc1Mix", Map::plain, &PL::osc1Mix),
-    b("osc1HardSync", Map::switchOn, &PL::osc1HardSync),
-    i("osc1NumberOfVoices", Map::unisonCount, &PL::osc1NumberOfVoices),
-    f("osc1Inv", Map::inverter, &PL::osc1Inv),
+    f(ParamId::osc1Volume, Map::square, &PL::osc1Volume),
+    f(ParamId::osc1Detune, Map::square, &PL::osc1Detune),
+    f(ParamId::osc1Stereo, Map::plain, &PL::osc1Stereo),
+    f(ParamId::osc1Pan, Map::plain, &PL::osc1Pan),
+    f(ParamId::osc1Tune, Map::semitones, &PL::osc1Tune),
+    f(ParamId::osc1FineTune, Map::bipolar, &PL::osc1FineTune),
+    f(ParamId::osc1Phase, Map::plain, &PL::osc1Phase),
+    f(ParamId::osc1IsTriggered, Map::switchFloat, &PL::osc1IsTriggered),
+    f(ParamId::osc1Pw, Map::pulseWidth, &PL::osc1Pw),
+    f(ParamId::osc1Mix, Map::plain, &PL::osc1Mix),
+    b(ParamId::osc1HardSync, Map::switchOn, &PL::osc1HardSync),
+    i(ParamId::osc1NumberOfVoices, Map::unisonCount, &PL::osc1NumberOfVoices),
+    f(ParamId::osc1Inv, Map::inverter, &PL::osc1Inv),
 
-    f("osc2Volume", Map::square, &PL::osc2Volume),
-    f("osc2Detune", Map::square, &PL::osc2Detune),
-    f("osc2Stereo", Map::plain, &PL::osc2Stereo),
-    f("osc2Pan", Map::plain, &PL::osc2Pan),
-    f("osc2Tune", Map::semitones, &PL::osc2Tune),
-    f("osc2FineTune", Map::bipolar, &PL::osc2FineTune),
-    f("osc2Phase", Map::plain, &PL::osc2Phase),
-    f("osc2IsTriggered", Map::switchFloat, &PL::osc2IsTriggered),
-    f("osc2Pw", Map::pulseWidth, &PL::osc2Pw),
-    f("osc2Mix", Map::plain, &PL::osc2Mix),
-    b("osc2HardSync", Map::switchOn, &PL::osc2HardSync),
-    i("osc2NumberOfVoices", Map::unisonCount, &PL::osc2NumberOfVoices),
-    f("osc2Inv", Map::inverter, &PL::osc2Inv),
+    f(ParamId::osc2Volume, Map::square, &PL::osc2Volume),
+    f(ParamId::osc2Detune, Map::square, &PL::osc2Detune),
+    f(ParamId::osc2Stereo, Map::plain, &PL::osc2Stereo),
+    f(ParamId::osc2Pan, Map::plain, &PL::osc2Pan),
+    f(ParamId::osc2Tune, Map::semitones, &PL::osc2Tune),
+    f(ParamId::osc2FineTune, Map::bipolar, &PL::osc2FineTune),
+    f(ParamId::osc2Phase, Map::plain, &PL::osc2Phase),
+    f(ParamId::osc2IsTriggered, Map::switchFloat, &PL::osc2IsTriggered),
+    f(ParamId::osc2Pw, Map::pulseWidth, &PL::osc2Pw),
+    f(ParamId::osc2Mix, Map::plain, &PL::osc2Mix),
+    b(ParamId::osc2HardSync, Map::switchOn, &PL::osc2HardSync),
+    i(ParamId::osc2NumberOfVoices, Map::unisonCount, &PL::osc2NumberOfVoices),
+    f(ParamId::osc2Inv, Map::inverter, &PL::osc2Inv),
 
-    f("subOscVolume", Map::square, &PL::subOscVolume),
-    f("subOscTune", Map::semitones, &PL::subOscTune),
-    f("subOscFineTune", Map::bipolar, &PL::subOscFineTune),
-    f("subOscPhase", Map::plain, &PL::subOscPhase),
-    f("subOscIsTriggered", Map::switchFloat, &PL::subOscIsTriggered),
-    f("subOscPan", Map::plain, &PL::subOscPan),
-    f("subOscPw", Map::pulseWidth, &PL::subOscPw),
-    f("subOscInv", Map::inverter, &PL::subOscInv),
-    f("noiseVolume", Map::square, &PL::noiseVolume),
-    f("noiseColor", Map::plain, &PL::noiseColor),
+    f(ParamId::subOscVolume, Map::square, &PL::subOscVolume),
+    f(ParamId::subOscTune, Map::semitones, &PL::subOscTune),
+    f(ParamId::subOscFineTune, Map::bipolar, &PL::subOscFineTune),
+    f(ParamId::subOscPhase, Map::plain, &PL::subOscPhase),
+    f(ParamId::subOscIsTriggered, Map::switchFloat, &PL::subOscIsTriggered),
+    f(ParamId::subOscPan, Map::plain, &PL::subOscPan),
+    f(ParamId::subOscPw, Map::pulseWidth, &PL::subOscPw),
+    f(ParamId::subOscInv, Map::inverter, &PL::subOscInv),
+    f(ParamId::noiseVolume, Map::square, &PL::noiseVolume),
+    f(ParamId::noiseColor, Map::plain, &PL::noiseColor),
 
-    f("ampAttack", Map::envelopeRate, &PL::ampAttack),
-    f("ampDecay", Map::envelopeRate, &PL::ampDecay),
-    f("ampSustain", Map::square, &PL::ampSustain),
-    f("ampRelease", Map::envelopeRate, &PL::ampRelease),
-    f("ampShapeAttack", Map::plain, &PL::ampShapeAttack),
-    f("ampShapeDecay", Map::plain, &PL::ampShapeDecay),
-    f("ampShapeRelease", Map::plain, &PL::ampShapeRelease),
-    f("adsr1Attack", Map::envelopeRate, &PL::adsr1Attack),
-    f("adsr1Decay", Map::envelopeRate, &PL::adsr1Decay),
-    f("adsr1Sustain", Map::square, &PL::adsr1Sustain),
-    f("adsr1Release", Map::envelopeRate, &PL::adsr1Release),
-    f("adsr1ShapeAttack", Map::plain, &PL::adsr1ShapeAttack),
-    f("adsr1ShapeDecay", Map::plain, &PL::adsr1ShapeDecay),
-    f("adsr1ShapeRelease", Map::plain, &PL::adsr1ShapeRelease),
-    f("adsr2Attack", Map::envelopeRate, &PL::adsr2Attack),
-    f("adsr2Decay", Map::envelopeRate, &PL::adsr2Decay),
-    f("adsr2Sustain", Map::square, &PL::adsr2Sustain),
-    f("adsr2Release", Map::envelopeRate, &PL::adsr2Release),
-    f("adsr2ShapeAttack", Map::plain, &PL::adsr2ShapeAttack),
-    f("adsr2ShapeDecay", Map::plain, &PL::adsr2ShapeDecay),
-    f("adsr2ShapeRelease", Map::plain, &PL::adsr2ShapeRelease),
+    f(ParamId::ampAttack, Map::envelopeRate, &PL::ampAttack),
+    f(ParamId::ampDecay, Map::envelopeRate, &PL::ampDecay),
+    f(ParamId::ampSustain, Map::square, &PL::ampSustain),
+    f(ParamId::ampRelease, Map::envelopeRate, &PL::ampRelease),
+    f(ParamId::ampShapeAttack, Map::plain, &PL::ampShapeAttack),
+    f(ParamId::ampShapeDecay, Map::plain, &PL::ampShapeDecay),
+    f(ParamId::ampShapeRelease, Map::plain, &PL::ampShapeRelease),
+    f(ParamId::adsr1Attack, Map::envelopeRate, &PL::adsr1Attack),
+    f(ParamId::adsr1Decay, Map::envelopeRate, &PL::adsr1Decay),
+    f(ParamId::adsr1Sustain, Map::square, &PL::adsr1Sustain),
+    f(ParamId::adsr1Release, Map::envelopeRate, &PL::adsr1Release),
+    f(ParamId::adsr1ShapeAttack, Map::plain, &PL::adsr1ShapeAttack),
+    f(ParamId::adsr1ShapeDecay, Map::plain, &PL::adsr1ShapeDecay),
+    f(ParamId::adsr1ShapeRelease, Map::plain, &PL::adsr1ShapeRelease),
+    f(ParamId::adsr2Attack, Map::envelopeRate, &PL::adsr2Attack),
+    f(ParamId::adsr2Decay, Map::envelopeRate, &PL::adsr2Decay),
+    f(ParamId::adsr2Sustain, Map::square, &PL::adsr2Sustain),
+    f(ParamId::adsr2Release, Map::envelopeRate, &PL::adsr2Release),
+    f(ParamId::adsr2ShapeAttack, Map::plain, &PL::adsr2ShapeAttack),
+    f(ParamId::adsr2ShapeDecay, Map::plain, &PL::adsr2ShapeDecay),
+    f(ParamId::adsr2ShapeRelease, Map::plain, &PL::adsr2ShapeRelease),
 
-    x("lfo1Rate", Map::lfo1Rate),
-    f("lfo1Phase", Map::plain, &PL::lfo1Phase),
-    b("lfo1Trigger", Map::switchOn, &PL::lfo1Trigger),
-    x("lfo1Sync", Map::lfo1Sync),
-    b("lfo1Unipolar", Map::switchOn, &PL::lfo1Unipolar),
-    f("lfo1Delay", Map::plain, &PL::lfo1Delay),
-    f("lfo1Skew", Map::plain, &PL::lfo1Skew),
-    f("lfo1Mono", Map::switchFloat, &PL::lfo1Mono),
-    x("lfo2Rate", Map::lfo2Rate),
-    f("lfo2Phase", Map::plain, &PL::lfo2Phase),
-    b("lfo2Trigger", Map::switchOn, &PL::lfo2Trigger),
-    x("lfo2Sync", Map::lfo2Sync),
-    b("lfo2Unipolar", Map::switchOn, &PL::lfo2Unipolar),
-    f("lfo2Delay", Map::plain, &PL::lfo2Delay),
-    f("lfo2Skew", Map::plain, &PL::lfo2Skew),
-    f("lfo2Mono", Map::switchFloat, &PL::lfo2Mono),
+    x(ParamId::lfo1Rate, Map::lfo1Rate),
+    f(ParamId::lfo1Phase, Map::plain, &PL::lfo1Phase),
+    b(ParamId::lfo1Trigger, Map::switchOn, &PL::lfo1Trigger),
+    x(ParamId::lfo1Sync, Map::lfo1Sync),
+    b(ParamId::lfo1Unipolar, Map::switchOn, &PL::lfo1Unipolar),
+    f(ParamId::lfo1Delay, Map::plain, &PL::lfo1Delay),
+    f(ParamId::lfo1Skew, Map::plain, &PL::lfo1Skew),
+    f(ParamId::lfo1Mono, Map::switchFloat, &PL::lfo1Mono),
+    x(ParamId::lfo2Rate, Map::lfo2Rate),
+    f(ParamId::lfo2Phase, Map::plain, &PL::lfo2Phase),
+    b(ParamId::lfo2Trigger, Map::switchOn, &PL::lfo2Trigger),
+    x(ParamId::lfo2Sync, Map::lfo2Sync),
+    b(ParamId::lfo2Unipolar, Map::switchOn, &PL::lfo2Unipolar),
+    f(ParamId::lfo2Delay, Map::plain, &PL::lfo2Delay),
+    f(ParamId::lfo2Skew, Map::plain, &PL::lfo2Skew),
+    f(ParamId::lfo2Mono, Map::switchFloat, &PL::lfo2Mono),
 
-    f("highPass", Map::square, &PL::highPass),
-    f("freeEnvelopeSmooth", Map::smoothLength, &PL::freeEnvelopeSmooth),
-    i("osc1Waveform", Map::waveform, &PL::osc1Waveform),
-    i("osc2Waveform", Map::waveform, &PL::osc2Waveform),
-    i("subOscWaveform", Map::waveform, &PL::subOscWaveform),
-    i("lfo1Waveform", Map::rounded, &PL::lfo1Waveform),
-    i("lfo2Waveform", Map::rounded, &PL::lfo2Waveform),
-    f("modulationwheel", Map::plain, &PL::modulationwheel),
-    f("p1", Map::plain, &PL::p1),
-    f("p2", Map::bipolar, &PL::p2),
-    f("p3", Map::plain, &PL::p3),
-    f("p4", Map::bipolar, &PL::p4),
-    b("filter1Osc1", Map::switchOn, &PL::filter1Osc1),
-    b("filter1Osc2", Map::switchOn, &PL::filter1Osc2),
-    b("filter1Osc3", Map::switchOn, &PL::filter1Osc3),
-    b("filter1Noise", Map::switchOn, &PL::filter1Noise),
-    b("filter2Osc1", Map::switchOn, &PL::filter2Osc1),
-    b("filter2Osc2", Map::switchOn, &PL::filter2Osc2),
-    b("filter2Osc3", Map::switchOn, &PL::filter2Osc3),
-    b("filter2Noise", Map::switchOn, &PL::filter2Noise),
-    f("osc1Fm", Map::plain, &PL::osc1Fm),
-    f("osc2Ring", Map::plain, &PL::osc2Ring),
-    b("filterTrigger", Map::switchOn, &PL::filterTrigger),
-    f("noisePan", Map::plain, &PL::noisePan),
-    b("midilearn", Map::switchOn, &PL::midilearn),
-    b("midilock", Map::switchOn, &PL::midilock),
-    b("mpePitchEnabled", Map::atLeastHalf, &PL::mpePitchEnabled),
-    x("midiclear", Map::midiClear),
+    f(ParamId::highPass, Map::square, &PL::highPass),
+    f(ParamId::freeEnvelopeSmooth, Map::smoothLength, &PL::freeEnvelopeSmooth),
+    i(ParamId::osc1Waveform, Map::waveform, &PL::osc1Waveform),
+    i(ParamId::osc2Waveform, Map::waveform, &PL::osc2Waveform),
+    i(ParamId::subOscWaveform, Map::waveform, &PL::subOscWaveform),
+    i(ParamId::lfo1Waveform, Map::rounded, &PL::lfo1Waveform),
+    i(ParamId::lfo2Waveform, Map::rounded, &PL::lfo2Waveform),
+    f(ParamId::modulationwheel, Map::plain, &PL::modulationwheel),
+    f(ParamId::p1, Map::plain, &PL::p1),
+    f(ParamId::p2, Map::bipolar, &PL::p2),
+    f(ParamId::p3, Map::plain, &PL::p3),
+    f(ParamId::p4, Map::bipolar, &PL::p4),
+    b(ParamId::filter1Osc1, Map::switchOn, &PL::filter1Osc1),
+    b(ParamId::filter1Osc2, Map::switchOn, &PL::filter1Osc2),
+    b(ParamId::filter1Osc3, Map::switchOn, &PL::filter1Osc3),
+    b(ParamId::filter1Noise, Map::switchOn, &PL::filter1Noise),
+    b(ParamId::filter2Osc1, Map::switchOn, &PL::filter2Osc1),
+    b(ParamId::filter2Osc2, Map::switchOn, &PL::filter2Osc2),
+    b(ParamId::filter2Osc3, Map::switchOn, &PL::filter2Osc3),
+    b(ParamId::filter2Noise, Map::switchOn, &PL::filter2Noise),
+    f(ParamId::osc1Fm, Map::plain, &PL::osc1Fm),
+    f(ParamId::osc2Ring, Map::plain, &PL::osc2Ring),
+    b(ParamId::filterTrigger, Map::switchOn, &PL::filterTrigger),
+    f(ParamId::noisePan, Map::plain, &PL::noisePan),
+    b(ParamId::midilearn, Map::switchOn, &PL::midilearn),
+    b(ParamId::midilock, Map::switchOn, &PL::midilock),
+    b(ParamId::mpePitchEnabled, Map::atLeastHalf, &PL::mpePitchEnabled),
+    x(ParamId::midiclear, Map::midiClear),
 };
 
-// ID to row, built once; lookups neither lock nor allocate.
-const juce::HashMap<juce::String, int>& rowIndex()
+constexpr int kNoRow = -1;
+
+// Table position to row (kNoRow for parameters other engine objects map), built once.
+const std::array<int, ParameterIds::numParameters>& rowIndex()
 {
     static const auto index = [] {
-        auto map = std::make_unique<juce::HashMap<juce::String, int>>(211);
+        std::array<int, ParameterIds::numParameters> rows;
+        rows.fill(kNoRow);
         for (int n = 0; n < static_cast<int>(std::size(kRows)); ++n)
-            map->set(kRows[n].id, n);
-        return map;
+            rows[static_cast<size_t>(ParameterIds::tableIndex(kRows[n].id))] = n;
+        return rows;
     }();
-    return *index;
+    return index;
 }
 
 float semitones(float v)
@@ -241,10 +244,13 @@ float lfoRate(float v, bool synced, float bpm)
 constexpr float kSmootherFactors[PL::numSmoothers] = {2000, 2000, 2000, 300, 300, 300, 300, 300, 300, 300, 300};
 } // namespace
 
-ParamListener::ParamListener(juce::AudioProcessorValueTreeState& state)
-    : params(state), midiLearnMap(state), mtsClient(std::make_unique<MtsClient>()),
-      parameterIds(ParameterAccess::allParameterIds(state))
+ParamListener::ParamListener(juce::AudioProcessorValueTreeState& state, const std::atomic<bool>& legacy)
+    : params(state), legacyMode(legacy), midiLearnMap(state), mtsClient(std::make_unique<MtsClient>())
 {
+    for (const auto& text : ParameterAccess::allParameterIds(state))
+        if (const auto id = ParameterIds::find(text))
+            hostOrder.push_back(*id);
+
     for (int n = 0; n < numSmoothers; ++n)
         smoothers[static_cast<size_t>(n)] = dsp::OnePoleSmoother(kSmootherFactors[n]);
 }
@@ -252,8 +258,8 @@ ParamListener::ParamListener(juce::AudioProcessorValueTreeState& state)
 ParamListener::~ParamListener()
 {
     if (registered)
-        for (const auto& id : parameterIds)
-            params.removeParameterListener(id, this);
+        for (const ParamId id : hostOrder)
+            params.removeParameterListener(ParameterIds::text(id), this);
 }
 
 float ParamListener::envelopeRate(float v, float rate)
@@ -272,10 +278,10 @@ void ParamListener::setSampleRate(float newSampleRate)
     // and "midiclear" would fire again) and only derive what depends on the rate.
     if (!registered)
     {
-        for (const auto& id : parameterIds)
+        for (const ParamId id : hostOrder)
         {
-            params.addParameterListener(id, this);
-            parameterChanged(id, ParameterAccess::plainValue(params, id));
+            params.addParameterListener(ParameterIds::text(id), this);
+            applyCurrent(id);
         }
         registered = true;
     }
@@ -300,12 +306,23 @@ void ParamListener::deriveRates()
     lfo2Rate = lfoRate(lfo2RateValue, lfo2Sync, bpm);
 }
 
+void ParamListener::applyCurrent(ParamId id)
+{
+    apply(id, ParameterAccess::plainValue(params, id));
+}
+
 void ParamListener::parameterChanged(const juce::String& parameterId, float v)
 {
-    const auto& index = rowIndex();
-    if (!index.contains(parameterId))
+    if (const auto id = ParameterIds::find(parameterId))
+        apply(*id, v);
+}
+
+void ParamListener::apply(ParamId id, float v)
+{
+    const int rowNumber = rowIndex()[static_cast<size_t>(ParameterIds::tableIndex(id))];
+    if (rowNumber == kNoRow)
         return;
-    const auto& row = kRows[index[parameterId]];
+    const auto& row = kRows[rowNumber];
 
     auto setFloat = [&](float value) { (this->*row.floatField) = value; };
     auto setInt = [&](int value) { (this->*row.intField) = value; };
@@ -354,7 +371,7 @@ void ParamListener::parameterChanged(const juce::String& parameterId, float v)
             ratesPending.store(true, std::memory_order_release);
             break;
         case Map::cutoff:
-            setFloat((legacyMode ? 1.0f : 1.04f) * v);
+            setFloat((legacyMode.load(std::memory_order_relaxed) ? 1.0f : 1.04f) * v);
             break;
         case Map::smoothLength:
             setFloat(2000.0f * v * v + 1.0f);

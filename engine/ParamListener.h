@@ -13,13 +13,15 @@
 
 #include "engine/DspHelpers.h"
 #include "engine/LockedString.h"
-#include "engine/MidiLearnMap.h"
-#include "engine/TuningTable.h"
+#include "engine/ParameterId.h"
+#include "engine/midi/MidiLearnMap.h"
+#include "engine/tuning/TuningTable.h"
 
 #include <array>
 #include <atomic>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
+#include <vector>
 
 class MtsClient;
 
@@ -30,7 +32,9 @@ public:
     using I = dsp::Relaxed<int>;
     using B = dsp::Relaxed<bool>;
 
-    explicit ParamListener(juce::AudioProcessorValueTreeState& state);
+    // legacyMode: the processor's compatibility switch, which maps the cutoffs unscaled; it
+    // outlives the listener.
+    ParamListener(juce::AudioProcessorValueTreeState& state, const std::atomic<bool>& legacyMode);
     ~ParamListener() override;
 
     // The first call registers for every parameter and applies every current value. Each
@@ -51,21 +55,20 @@ public:
     // Audio thread: derives the LFO rates again for a new `bpm`.
     void reapplyLfoRates() { deriveRates(); }
 
+    // The mapping of one parameter's plain value into its fields; parameters that other
+    // engine objects map are ignored.
+    void apply(ParamId id, float plainValue);
+
     // One step of the eleven smoothers, in their fixed order (once per sample).
     void stepSmoothers();
 
     // One draw of the noise generator shared by all voices.
-    float nextNoise()
-    {
-        noiseValue = noise.next();
-        return noiseValue;
-    }
+    float nextNoise() { return noise.next(); }
 
     juce::AudioProcessorValueTreeState& params;
 
     F sampleRate{44100.0f};
     dsp::Lcg noise;
-    float noiseValue = 0.0f;
     F pitchwheel;
 
     F volume, volumeSmoothed;
@@ -123,7 +126,7 @@ public:
     F noisePan;
 
     F bpm{120.0f};
-    B legacyMode;
+    const std::atomic<bool>& legacyMode;
     B midilearn, midilock, mpePitchEnabled;
     MidiLearnMap midiLearnMap;
     TuningTable tuningTable;
@@ -157,9 +160,10 @@ public:
     static constexpr int numEnvelopeRates = 9;
 
 private:
+    void applyCurrent(ParamId id);
     void deriveRates();
 
-    const juce::StringArray parameterIds; // every parameter ID, in host order
+    std::vector<ParamId> hostOrder; // every parameter, in host order
     bool registered = false;
 
     // Written by the listener, read by the audio thread to derive the rate fields.

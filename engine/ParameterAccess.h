@@ -1,25 +1,19 @@
 // How engine objects reach the host parameters: through the processor's parameter state,
-// naming parameters by their ID text.
+// naming each parameter by its typed ID.
 #pragma once
+
+#include "engine/ParameterId.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace ParameterAccess
 {
 
-// Normalised value 0..1 of a parameter, or 0 for an unknown ID. The lookup neither locks
-// nor allocates.
-inline float normalisedValue(const juce::AudioProcessorValueTreeState& state, juce::StringRef id)
+// Plain value (0 to the parameter's maximum), or 0 when the state has no such parameter. The
+// lookup neither locks nor allocates.
+inline float plainValue(const juce::AudioProcessorValueTreeState& state, ParamId id)
 {
-    if (auto* parameter = state.getParameter(id))
-        return parameter->getValue();
-    return 0.0f;
-}
-
-// Plain value (0 to the parameter's maximum), or 0 for an unknown ID.
-inline float plainValue(const juce::AudioProcessorValueTreeState& state, juce::StringRef id)
-{
-    if (auto* value = state.getRawParameterValue(id))
+    if (auto* value = state.getRawParameterValue(ParameterIds::text(id)))
         return value->load(std::memory_order_relaxed);
     return 0.0f;
 }
@@ -39,8 +33,8 @@ template <typename Ids>
 void applyCurrent(const juce::AudioProcessorValueTreeState& state,
                   juce::AudioProcessorValueTreeState::Listener& listener, const Ids& ids)
 {
-    for (const char* id : ids)
-        listener.parameterChanged(id, plainValue(state, id));
+    for (const ParamId id : ids)
+        listener.parameterChanged(ParameterIds::text(id), plainValue(state, id));
 }
 
 // Registers a listener for each ID and applies each ID's current plain value to it.
@@ -48,10 +42,10 @@ template <typename Ids>
 void listenAndApply(juce::AudioProcessorValueTreeState& state, juce::AudioProcessorValueTreeState::Listener& listener,
                     const Ids& ids)
 {
-    for (const char* id : ids)
+    for (const ParamId id : ids)
     {
-        state.addParameterListener(id, &listener);
-        listener.parameterChanged(id, plainValue(state, id));
+        state.addParameterListener(ParameterIds::text(id), &listener);
+        listener.parameterChanged(ParameterIds::text(id), plainValue(state, id));
     }
 }
 
@@ -60,8 +54,8 @@ template <typename Ids>
 void stopListening(juce::AudioProcessorValueTreeState& state, juce::AudioProcessorValueTreeState::Listener& listener,
                    const Ids& ids)
 {
-    for (const char* id : ids)
-        state.removeParameterListener(id, &listener);
+    for (const ParamId id : ids)
+        state.removeParameterListener(ParameterIds::text(id), &listener);
 }
 
 } // namespace ParameterAccess

@@ -5,17 +5,20 @@
 namespace
 {
 // The engine's own parameters, in the order they are registered and applied.
-constexpr const char* kEngineIds[] = {"freeEnvelopeTime",        "freeEnvelopeOneShot",  "freeEnvelopeStepMode",
-                                      "freeEnvelopeFixTempo",    "freeEnvelopeUnipolar", "numberOfVoices",
-                                      "freeEnvelopeTimeSpecial", "freeEnvelopeTrigger",  "mtsEnabled"};
+constexpr ParamId kEngineIds[] = {
+    ParamId::freeEnvelopeTime,        ParamId::freeEnvelopeOneShot,  ParamId::freeEnvelopeStepMode,
+    ParamId::freeEnvelopeFixTempo,    ParamId::freeEnvelopeUnipolar, ParamId::numberOfVoices,
+    ParamId::freeEnvelopeTimeSpecial, ParamId::freeEnvelopeTrigger,  ParamId::mtsEnabled};
 
 constexpr float kTimeFactors[] = {0.5f, 1.0f, 2.0f, 4.0f, 8.0f, 16.0f, 32.0f, 64.0f};
 constexpr float kTimeSpecialFactors[] = {1.0f, 2.0f / 3.0f, 0.75f};
 } // namespace
 
-SynthEngine::SynthEngine(juce::AudioProcessorValueTreeState& state, QuibMidiProcessor& midiProcessor) : params(state)
+SynthEngine::SynthEngine(juce::AudioProcessorValueTreeState& state, QuibMidiProcessor& midiProcessor,
+                         const std::atomic<bool>& legacyMode)
+    : params(state)
 {
-    paramListener = std::make_unique<ParamListener>(params);
+    paramListener = std::make_unique<ParamListener>(params, legacyMode);
     paramListener->setSampleRate(22050.0f);
 
     freeEnvelope = std::make_unique<FreeEnvelope>();
@@ -47,44 +50,55 @@ void SynthEngine::setSampleRate(float sampleRate)
     arpSeqController->setSampleRate(sampleRate);
 }
 
-void SynthEngine::parameterChanged(const juce::String& id, float v)
+void SynthEngine::parameterChanged(const juce::String& idText, float v)
 {
+    const auto id = ParameterIds::find(idText);
+    if (!id)
+        return;
     auto& envelope = *freeEnvelope;
-    if (id == "freeEnvelopeTime")
+    switch (*id)
     {
-        const auto index = static_cast<int>(v);
-        envelope.timeFactor = juce::isPositiveAndBelow(index, 8) ? kTimeFactors[index] : 1.0f;
-        envelope.changed = true;
-    }
-    else if (id == "mtsEnabled")
-        paramListener->mtsEnabled = v >= 0.5f;
-    else if (id == "freeEnvelopeTimeSpecial")
-    {
-        const auto index = static_cast<int>(v);
-        if (juce::isPositiveAndBelow(index, 3))
-            envelope.timeSpecialFactor = kTimeSpecialFactors[index];
-    }
-    else if (id == "freeEnvelopeOneShot")
-        envelope.oneShot = v > 0.5f;
-    else if (id == "freeEnvelopeFixTempo")
-    {
-        envelope.fixTempo = v > 0.5f;
-        envelope.rememberedTempo = 120.0f; // the audio callback recomputes samples per beat
-    }
-    else if (id == "freeEnvelopeStepMode")
-    {
-        envelope.stepMode = v > 0.5f;
-        envelope.changed = true;
-    }
-    else if (id == "freeEnvelopeUnipolar")
-        envelope.unipolar = v > 0.5f;
-    else if (id == "freeEnvelopeTrigger")
-        envelope.trigger = v > 0.5f;
-    else if (id == "numberOfVoices")
-    {
-        voiceManager->voiceLimit = static_cast<int>(11.0f * v + 0.5f) + 1;
-        // Releasing voices touches state the audio thread renders, so it is done there.
-        requestReleaseVoices();
+        case ParamId::freeEnvelopeTime:
+        {
+            const auto index = static_cast<int>(v);
+            envelope.timeFactor = juce::isPositiveAndBelow(index, 8) ? kTimeFactors[index] : 1.0f;
+            envelope.markChanged();
+            break;
+        }
+        case ParamId::mtsEnabled:
+            paramListener->mtsEnabled = v >= 0.5f;
+            break;
+        case ParamId::freeEnvelopeTimeSpecial:
+        {
+            const auto index = static_cast<int>(v);
+            if (juce::isPositiveAndBelow(index, 3))
+                envelope.timeSpecialFactor = kTimeSpecialFactors[index];
+            break;
+        }
+        case ParamId::freeEnvelopeOneShot:
+            envelope.oneShot = v > 0.5f;
+            break;
+        case ParamId::freeEnvelopeFixTempo:
+            envelope.fixTempo = v > 0.5f;
+            envelope.rememberedTempo = 120.0f; // the audio callback recomputes samples per beat
+            break;
+        case ParamId::freeEnvelopeStepMode:
+            envelope.stepMode = v > 0.5f;
+            envelope.markChanged();
+            break;
+        case ParamId::freeEnvelopeUnipolar:
+            envelope.unipolar = v > 0.5f;
+            break;
+        case ParamId::freeEnvelopeTrigger:
+            envelope.trigger = v > 0.5f;
+            break;
+        case ParamId::numberOfVoices:
+            voiceManager->voiceLimit = static_cast<int>(static_cast<float>(kNumVoices - 1) * v + 0.5f) + 1;
+            // Releasing voices touches state the audio thread renders, so it is done there.
+            requestReleaseVoices();
+            break;
+        default:
+            break;
     }
 }
 

@@ -2,12 +2,12 @@
 // arpeggiator/sequencer, and the engine's part of the per-sample step.
 #pragma once
 
-#include "engine/ArpSeqController.h"
 #include "engine/DspHelpers.h"
-#include "engine/FreeEnvelope.h"
-#include "engine/HeldNoteList.h"
 #include "engine/ParamListener.h"
-#include "engine/VoiceManager.h"
+#include "engine/modulation/FreeEnvelope.h"
+#include "engine/sequencing/ArpSeqController.h"
+#include "engine/sequencing/HeldNoteList.h"
+#include "engine/voice/VoiceManager.h"
 
 #include <array>
 #include <atomic>
@@ -19,7 +19,10 @@ class QuibMidiProcessor;
 class SynthEngine : public juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    SynthEngine(juce::AudioProcessorValueTreeState& params, QuibMidiProcessor& midiProcessor);
+    // legacyMode: the processor's compatibility switch (see ParamListener); it outlives the
+    // engine.
+    SynthEngine(juce::AudioProcessorValueTreeState& params, QuibMidiProcessor& midiProcessor,
+                const std::atomic<bool>& legacyMode);
     ~SynthEngine() override;
 
     void parameterChanged(const juce::String& parameterId, float plainValue) override;

@@ -1,10 +1,9 @@
 // libFuzzer target: arbitrary bytes as a host-state block and as a preset document. The
 // processor must neither crash nor leave a parameter outside 0..1 or not finite, and the
 // engine's sections must stay within what the audio thread can run.
-#include "engine/FreeEnvelope.h"
-#include "engine/ModMatrix.h"
-#include "engine/StepSequencer.h"
-#include "engine/SynthEngine.h"
+#include "engine/modulation/FreeEnvelope.h"
+#include "engine/modulation/ModMatrix.h"
+#include "processor/EditorModel.h"
 #include "processor/PresetText.h"
 #include "processor/QuibAudioProcessor.h"
 
@@ -50,12 +49,12 @@ bool inUnitRange(float v)
 
 void checkEngineSections(QuibAudioProcessor& p)
 {
-    auto& engine = *p.engine;
-    for (const auto& c : engine.voiceManager->modMatrix->getConnections())
+    const auto& model = p.getEditorModel();
+    for (const auto& c : model.connections())
         check(ModMatrix::isValidSource(c.source) && ModMatrix::isValidTarget(c.target) &&
               ModMatrix::isValidSource(c.amountsource) && std::isfinite(c.depth) && inUnitRange(c.modIntensity));
 
-    const auto points = engine.freeEnvelope->getPoints();
+    const auto points = model.envelopePoints();
     check(points.size() >= 2 && points.size() <= static_cast<size_t>(FreeEnvelope::capacity));
     check(points.front().isStartPoint && points.back().isEndPoint);
     for (const auto& point : points)
@@ -63,15 +62,15 @@ void checkEngineSections(QuibAudioProcessor& p)
               inUnitRange(point.controlPointLeftX) && inUnitRange(point.controlPointLeftY) &&
               inUnitRange(point.controlPointRightX) && inUnitRange(point.controlPointRightY) &&
               point.controlPointLeftX <= point.centerPointX && point.controlPointRightX >= point.centerPointX);
-    for (const auto& step : engine.freeEnvelope->steps)
+    for (const float step : model.envelopeSteps())
         check(step >= -1.0f && step <= 1.0f);
 
-    for (const auto& step : engine.arpSeqController->stepSequencer->steps)
+    for (const auto& step : model.sequencerSteps())
         check(step.noteoffset >= -48 && step.noteoffset <= 48 && inUnitRange(step.velocity) &&
               inUnitRange(step.length));
 
-    for (int note = 0; note < TuningTable::size; ++note)
-        check(std::isfinite(engine.paramListener->tuningTable[note]));
+    for (const float pitch : model.tuningTable())
+        check(std::isfinite(pitch));
 }
 } // namespace
 

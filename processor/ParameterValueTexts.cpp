@@ -1,6 +1,7 @@
 #include "processor/ParameterValueTexts.h"
 
 #include "engine/SyncedRates.h"
+#include "engine/VoiceCount.h"
 #include "processor/Params.h"
 
 #include <cmath>
@@ -36,7 +37,7 @@ juce::String cutoff(float v, bool legacyMode)
     return twoDecimals(f) + " Hz";
 }
 
-juce::String lfoRate(float v, const Params& params, const char* syncId)
+juce::String lfoRate(float v, const Params& params, ParamId syncId)
 {
     if (params.getParameterValue(syncId) > 0.5f)
     {
@@ -49,7 +50,7 @@ juce::String lfoRate(float v, const Params& params, const char* syncId)
 // The delay the engine makes: a fraction of its four-second buffer.
 juce::String delayTime(float v, const Params& params)
 {
-    if (params.getParameterValue("delaySync") > 0.5f)
+    if (params.getParameterValue(ParamId::delaySync) > 0.5f)
     {
         float value = v;
         return SyncedRates::getSyncedDelayTime(value);
@@ -61,7 +62,7 @@ juce::String delayTime(float v, const Params& params)
 // The step rate the arpeggiator and sequencer play, read the way the engine reads it.
 juce::String arpSeqTempo(float v, const Params& params)
 {
-    if (params.getParameterValue("arpSeqTempoSync") > 0.5f)
+    if (params.getParameterValue(ParamId::arpSeqTempoSync) > 0.5f)
         return SyncedRates::arpSyncLabel(v);
     return twoDecimals(SyncedRates::arpFreeRate(v)) + " Hz";
 }
@@ -95,7 +96,7 @@ juce::String text(Kind kind, float v, const Params& params)
         case Kind::semitone:
             return integer(v * 48.0f + -24.0f);
         case Kind::voiceCount:
-            return juce::String(static_cast<int>(v * 11.0f + 0.5f) + 1);
+            return juce::String(static_cast<int>(v * static_cast<float>(kNumVoices - 1) + 0.5f) + 1);
         case Kind::unisonVoices:
             return juce::String(static_cast<int>(v * 6.0f + 0.5f) + 1);
         case Kind::waveform:
@@ -108,9 +109,9 @@ juce::String text(Kind kind, float v, const Params& params)
         case Kind::cutoff:
             return cutoff(v, params.legacyMode.load());
         case Kind::lfo1Rate:
-            return lfoRate(v, params, "lfo1Sync");
+            return lfoRate(v, params, ParamId::lfo1Sync);
         case Kind::lfo2Rate:
-            return lfoRate(v, params, "lfo2Sync");
+            return lfoRate(v, params, ParamId::lfo2Sync);
         case Kind::lfoDelay:
             return twoDecimals(v + v) + " s";
         case Kind::highPass:

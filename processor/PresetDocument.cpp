@@ -10,7 +10,7 @@ std::unique_ptr<juce::XmlElement> QuibAudioProcessor::createPresetXml()
 
     auto root = std::make_unique<juce::XmlElement>(PresetSections::rootTag);
     root->setAttribute("version", PresetSections::currentVersion);
-    root->setAttribute("legacymode", legacyMode.load() ? 1 : 0);
+    root->setAttribute("legacymode", params->legacyMode.load() ? 1 : 0);
     root->setAttribute("presetName", currentPresetName.get());
 
     for (auto* parameter : getParameters())

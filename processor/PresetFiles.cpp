@@ -28,8 +28,8 @@ bool QuibAudioProcessor::loadPresetFile(const juce::String& path)
         return false;
 
     const juce::ScopedLock scope(presetLock);
-    currentPresetPath = path;
     loadPresetXml(element.get());
+    // The file names the preset, whatever name the document carries.
     currentPresetName = file->getFileNameWithoutExtension();
     currentPresetPath = path;
     // Loads never run on the audio thread; it ends the notes at its next block.
@@ -65,7 +65,6 @@ bool QuibAudioProcessor::savePreset(const juce::String& path)
         return false;
     }
 
-    currentPresetName = file->getFileNameWithoutExtension();
     currentPresetPath = file->getFullPathName();
     return true;
 }
@@ -76,9 +75,9 @@ void QuibAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
     // The preset document plus the session's MIDI-learn controls, which a host restores with
     // the project but a preset never carries.
     auto document = createPresetXml();
-    for (auto* id : {"midilearn", "midiclear", "midilock"})
+    for (const ParamId id : {ParamId::midilearn, ParamId::midiclear, ParamId::midilock})
         if (juce::AudioProcessorParameter* parameter = params->getParameter(id))
-            document->setAttribute(id, static_cast<double>(parameter->getValue()));
+            document->setAttribute(ParameterIds::text(id), static_cast<double>(parameter->getValue()));
     // "VC2!", the text's byte count, the single-line document, a zero byte.
     copyXmlToBinary(*document, destData);
 }

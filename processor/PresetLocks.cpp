@@ -1,96 +1,102 @@
 #include "processor/PresetLocks.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
-enum class Group
-{
-    fx,
-    arpSeq,
-    freeEnvelope,
-    tuning
-};
-
 struct LockRow
 {
-    const char* id;
-    Group group;
+    ParamId id;
+    PresetLock group;
 };
 
 // "arpSeqTempoSyncSpecial" and "freeEnvelopeTimeSpecial" belong to no group on purpose.
 constexpr LockRow kLockRows[] = {
-    {"delaySync", Group::fx},
-    {"delayOn", Group::fx},
-    {"delayTime", Group::fx},
-    {"delayDryWet", Group::fx},
-    {"delayLowCut", Group::fx},
-    {"delayHighCut", Group::fx},
-    {"delayFeedback", Group::fx},
-    {"delayTwiceLeft", Group::fx},
-    {"delayTwiceRight", Group::fx},
-    {"reverbDelay", Group::fx},
-    {"reverbOn", Group::fx},
-    {"reverbSize", Group::fx},
-    {"reverbLow", Group::fx},
-    {"reverbHigh", Group::fx},
-    {"reverbDryWet", Group::fx},
-    {"chorusDryWet", Group::fx},
-    {"chorusOne", Group::fx},
-    {"chorusTwo", Group::fx},
-    {"highPass", Group::fx},
-    {"eqOn", Group::fx},
-    {"eqAmount", Group::fx},
-    {"eqFreq", Group::fx},
-    {"eqQ", Group::fx},
-    {"arpOn", Group::arpSeq},
-    {"seqOn", Group::arpSeq},
-    {"arpSeqTempo", Group::arpSeq},
-    {"arpSeqTempoSync", Group::arpSeq},
-    {"arpSeqSyncMode", Group::arpSeq},
-    {"arpSeqShuffle", Group::arpSeq},
-    {"arpMode", Group::arpSeq},
-    {"arpRange", Group::arpSeq},
-    {"seqSteps", Group::arpSeq},
-    {"freeEnvelopeSmooth", Group::freeEnvelope},
-    {"freeEnvelopeTime", Group::freeEnvelope},
-    {"freeEnvelopeOneShot", Group::freeEnvelope},
-    {"freeEnvelopeStepMode", Group::freeEnvelope},
-    {"freeEnvelopeFixTempo", Group::freeEnvelope},
-    {"freeEnvelopeUnipolar", Group::freeEnvelope},
-    {"freeEnvelopeTrigger", Group::freeEnvelope},
-    {"mtsEnabled", Group::tuning},
+    {ParamId::delaySync, PresetLock::effects},
+    {ParamId::delayOn, PresetLock::effects},
+    {ParamId::delayTime, PresetLock::effects},
+    {ParamId::delayDryWet, PresetLock::effects},
+    {ParamId::delayLowCut, PresetLock::effects},
+    {ParamId::delayHighCut, PresetLock::effects},
+    {ParamId::delayFeedback, PresetLock::effects},
+    {ParamId::delayTwiceLeft, PresetLock::effects},
+    {ParamId::delayTwiceRight, PresetLock::effects},
+    {ParamId::reverbDelay, PresetLock::effects},
+    {ParamId::reverbOn, PresetLock::effects},
+    {ParamId::reverbSize, PresetLock::effects},
+    {ParamId::reverbLow, PresetLock::effects},
+    {ParamId::reverbHigh, PresetLock::effects},
+    {ParamId::reverbDryWet, PresetLock::effects},
+    {ParamId::chorusDryWet, PresetLock::effects},
+    {ParamId::chorusOne, PresetLock::effects},
+    {ParamId::chorusTwo, PresetLock::effects},
+    {ParamId::highPass, PresetLock::effects},
+    {ParamId::eqOn, PresetLock::effects},
+    {ParamId::eqAmount, PresetLock::effects},
+    {ParamId::eqFreq, PresetLock::effects},
+    {ParamId::eqQ, PresetLock::effects},
+    {ParamId::arpOn, PresetLock::arpSeq},
+    {ParamId::seqOn, PresetLock::arpSeq},
+    {ParamId::arpSeqTempo, PresetLock::arpSeq},
+    {ParamId::arpSeqTempoSync, PresetLock::arpSeq},
+    {ParamId::arpSeqSyncMode, PresetLock::arpSeq},
+    {ParamId::arpSeqShuffle, PresetLock::arpSeq},
+    {ParamId::arpMode, PresetLock::arpSeq},
+    {ParamId::arpRange, PresetLock::arpSeq},
+    {ParamId::seqSteps, PresetLock::arpSeq},
+    {ParamId::freeEnvelopeSmooth, PresetLock::freeEnvelope},
+    {ParamId::freeEnvelopeTime, PresetLock::freeEnvelope},
+    {ParamId::freeEnvelopeOneShot, PresetLock::freeEnvelope},
+    {ParamId::freeEnvelopeStepMode, PresetLock::freeEnvelope},
+    {ParamId::freeEnvelopeFixTempo, PresetLock::freeEnvelope},
+    {ParamId::freeEnvelopeUnipolar, PresetLock::freeEnvelope},
+    {ParamId::freeEnvelopeTrigger, PresetLock::freeEnvelope},
+    {ParamId::mtsEnabled, PresetLock::tuning},
 };
 
-constexpr const char* kSessionOnlyIds[] = {"presetup", "presetdown", "midilearn", "midiclear", "midilock"};
+constexpr ParamId kSessionOnlyIds[] = {ParamId::presetup, ParamId::presetdown, ParamId::midilearn, ParamId::midiclear,
+                                       ParamId::midilock};
 
-bool isOn(Group group, const PresetLockFlags& flags)
+} // namespace
+
+bool isLocked(PresetLock lock, const PresetLockFlags& flags)
 {
-    switch (group)
+    switch (lock)
     {
-        case Group::fx:
+        case PresetLock::effects:
             return flags.fxLock;
-        case Group::arpSeq:
+        case PresetLock::arpSeq:
             return flags.arpSeqLock;
-        case Group::freeEnvelope:
+        case PresetLock::freeEnvelope:
             return flags.freeEnvelopeLock;
-        case Group::tuning:
+        case PresetLock::tuning:
             return flags.tuningLock;
     }
     return false;
 }
-} // namespace
+
+bool isParameterLocked(ParamId id, const PresetLockFlags& flags)
+{
+    for (const auto& row : kLockRows)
+        if (id == row.id)
+            return isLocked(row.group, flags);
+    return false;
+}
 
 bool isParameterLocked(const juce::String& parameterId, const PresetLockFlags& flags)
 {
-    for (const auto& row : kLockRows)
-        if (parameterId == row.id)
-            return isOn(row.group, flags);
-    return false;
+    const auto id = ParameterIds::find(parameterId);
+    return id && isParameterLocked(*id, flags);
+}
+
+bool isSessionOnlyParameter(ParamId id)
+{
+    return std::find(std::begin(kSessionOnlyIds), std::end(kSessionOnlyIds), id) != std::end(kSessionOnlyIds);
 }
 
 bool isSessionOnlyParameter(const juce::String& parameterId)
 {
-    for (auto* id : kSessionOnlyIds)
-        if (parameterId == id)
-            return true;
-    return false;
+    const auto id = ParameterIds::find(parameterId);
+    return id && isSessionOnlyParameter(*id);
 }

@@ -10,11 +10,11 @@
 
 namespace
 {
-juce::String idOf(const juce::AudioProcessorParameter& parameter)
+std::optional<ParamId> idOf(const juce::AudioProcessorParameter& parameter)
 {
     if (auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*>(&parameter))
-        return withId->getParameterID();
-    return {};
+        return ParameterIds::find(withId->getParameterID());
+    return std::nullopt;
 }
 
 // The normalised value a parameter holds once set to v: limited to 0..1 and passed through
@@ -28,9 +28,10 @@ float settledValue(const juce::AudioProcessorParameter& parameter, double v)
     return limited;
 }
 
-constexpr const char* kEnvelopeTimeIds[] = {"ampAttack",    "ampDecay",    "ampRelease", "adsr1Attack", "adsr1Decay",
-                                            "adsr1Release", "adsr2Attack", "adsr2Decay", "adsr2Release"};
-constexpr const char* kCutoffIds[] = {"filter1Cutoff", "filter2Cutoff"};
+constexpr ParamId kEnvelopeTimeIds[] = {ParamId::ampAttack,   ParamId::ampDecay,   ParamId::ampRelease,
+                                        ParamId::adsr1Attack, ParamId::adsr1Decay, ParamId::adsr1Release,
+                                        ParamId::adsr2Attack, ParamId::adsr2Decay, ParamId::adsr2Release};
+constexpr ParamId kCutoffIds[] = {ParamId::filter1Cutoff, ParamId::filter2Cutoff};
 
 // Old documents scaled the cutoffs for legacy mode; 1 / 1.04.
 constexpr double kCutoffConversion = 0.961538461538462;
@@ -62,11 +63,11 @@ void QuibAudioProcessor::applyDocument(const juce::XmlElement* element, Document
     {
         const auto& parameter = *parameters[i];
         const auto id = idOf(parameter);
-        if (id.isEmpty() || isSessionOnlyParameter(id) || isParameterLocked(id, flags))
+        if (!id || isSessionOnlyParameter(*id) || isParameterLocked(*id, flags))
             continue;
         double value = parameter.getDefaultValue();
         if (isDocument)
-            value = PresetSections::readNumber(*element, id, value);
+            value = PresetSections::readNumber(*element, ParameterIds::text(*id), value);
         targets[static_cast<size_t>(i)] = settledValue(parameter, value);
     }
 
@@ -77,35 +78,31 @@ void QuibAudioProcessor::applyDocument(const juce::XmlElement* element, Document
         applyVersionConversions(version, flags, targets);
     }
 
-    const bool legacyBefore = legacyMode.load();
+    const bool legacyBefore = params->legacyMode.load();
     if (isDocument)
-    {
-        const bool legacy = element->getBoolAttribute("legacymode", false);
-        legacyMode = legacy;
-        params->legacyMode = legacy;
-        engine->paramListener->legacyMode = legacy;
-    }
+        params->legacyMode = element->getBoolAttribute("legacymode", false);
 
     // The host state keeps the MIDI-learn controls. A clear it carries comes before its map,
     // so it never empties the map the same state brings.
-    auto restoreSessionControl = [&](const char* id) {
-        if (kind != DocumentKind::hostState || !isDocument || !element->hasAttribute(id))
+    auto restoreSessionControl = [&](ParamId id) {
+        const auto name = ParameterIds::text(id);
+        if (kind != DocumentKind::hostState || !isDocument || !element->hasAttribute(name))
             return;
         if (juce::AudioProcessorParameter* parameter = params->getParameter(id))
         {
-            const float value = settledValue(*parameter, PresetSections::readNumber(*element, id, 0.0));
+            const float value = settledValue(*parameter, PresetSections::readNumber(*element, name, 0.0));
             if (value != parameter->getValue())
                 parameter->setValueNotifyingHost(value);
         }
     };
-    restoreSessionControl("midiclear");
+    restoreSessionControl(ParamId::midiclear);
 
     for (int i = 0; i < parameters.size(); ++i)
         if (const auto& target = targets[static_cast<size_t>(i)]; target && *target != parameters[i]->getValue())
             parameters[i]->setValueNotifyingHost(*target);
 
     // A cutoff whose value stayed the same still has to follow a new legacy flag.
-    if (legacyMode.load() != legacyBefore)
+    if (params->legacyMode.load() != legacyBefore)
         refreshCutoffFields();
 
     if (!isDocument)
@@ -113,10 +110,10 @@ void QuibAudioProcessor::applyDocument(const juce::XmlElement* element, Document
 
     // The host state's map belongs with the state whatever the lock says; a preset's map is
     // kept out while "midilock" is on.
-    const bool readMidiMap = kind == DocumentKind::hostState || !engine->paramListener->midilock;
-    PresetSections::readAll(*element, *engine, flags, readMidiMap);
-    restoreSessionControl("midilearn");
-    restoreSessionControl("midilock");
+    const bool withMidiMap = kind == DocumentKind::hostState || !engine->paramListener->midilock;
+    PresetSections::readAll(*element, *engine, flags, withMidiMap);
+    restoreSessionControl(ParamId::midilearn);
+    restoreSessionControl(ParamId::midilock);
 }
 
 void QuibAudioProcessor::applyVersionConversions(int version, const PresetLockFlags& flags,
@@ -124,7 +121,7 @@ void QuibAudioProcessor::applyVersionConversions(int version, const PresetLockFl
 {
     // A locked parameter has no target: it keeps the user's value, since converting it would
     // change a sound the user asked to keep.
-    auto convert = [&](const char* id, auto&& newValue) {
+    auto convert = [&](ParamId id, auto&& newValue) {
         auto* parameter = params->getParameter(id);
         if (parameter == nullptr || isParameterLocked(id, flags))
             return;
@@ -134,43 +131,41 @@ void QuibAudioProcessor::applyVersionConversions(int version, const PresetLockFl
     };
 
     if (version == 1)
-        for (auto* id : {"filter1KeyFollow", "filter2KeyFollow"})
+        for (const ParamId id : {ParamId::filter1KeyFollow, ParamId::filter2KeyFollow})
             convert(id, [](float v) { return v * 0.5f + 0.5f; });
 
     if (version <= 2)
-        convert("arpMode", [](float v) { return static_cast<float>(static_cast<int>(6.0f * v + 0.5f)) / 10.0f; });
+        convert(ParamId::arpMode,
+                [](float v) { return static_cast<float>(static_cast<int>(6.0f * v + 0.5f)) / 10.0f; });
 
     if (version <= 3)
-        for (auto* id : kEnvelopeTimeIds)
+        for (const ParamId id : kEnvelopeTimeIds)
             convert(id, Params::rescaleEnvelopeTime);
 
     if (version <= 4)
-        for (auto* id : kEnvelopeTimeIds)
+        for (const ParamId id : kEnvelopeTimeIds)
             convert(id, Params::convertEnvelopeTimeCurve);
 
     if (version <= 5)
-        for (auto* id : kCutoffIds)
+        for (const ParamId id : kCutoffIds)
             convert(id, [](float v) { return static_cast<float>(static_cast<double>(v) * kCutoffConversion); });
 }
 
 void QuibAudioProcessor::refreshCutoffFields()
 {
-    for (auto* id : kCutoffIds)
-        engine->paramListener->parameterChanged(id, ParameterAccess::plainValue(*params->parameterState, id));
+    for (const ParamId id : kCutoffIds)
+        engine->paramListener->apply(id, ParameterAccess::plainValue(*params->parameterState, id));
 }
 
 void QuibAudioProcessor::setLegacyMode(bool shouldBeOn)
 {
-    params->legacyMode = shouldBeOn;
-    engine->paramListener->legacyMode = shouldBeOn;
-    if (legacyMode.load() == shouldBeOn)
+    if (params->legacyMode.exchange(shouldBeOn) == shouldBeOn)
         return;
-    legacyMode = shouldBeOn;
 
     // The cutoff's value text scales by 1.04 outside legacy mode; rescaling the value keeps
     // the frequency the user hears.
     const float factor = shouldBeOn ? 1.04f : 0.96153843f;
-    for (auto* id : kCutoffIds)
+    for (const ParamId id : kCutoffIds)
         if (juce::AudioProcessorParameter* parameter = params->getParameter(id))
             parameter->setValueNotifyingHost(parameter->getValue() * factor);
     // A cutoff at the top of its range does not move, but its field still follows the flag.

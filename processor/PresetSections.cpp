@@ -1,9 +1,9 @@
 #include "processor/PresetSections.h"
 
-#include "engine/FreeEnvelope.h"
-#include "engine/ModMatrix.h"
-#include "engine/StepSequencer.h"
 #include "engine/SynthEngine.h"
+#include "engine/modulation/FreeEnvelope.h"
+#include "engine/modulation/ModMatrix.h"
+#include "engine/sequencing/StepSequencer.h"
 #include "processor/PresetLocks.h"
 
 #include <algorithm>
@@ -15,15 +15,6 @@ namespace PresetSections
 {
 namespace
 {
-// The step editor moves a note offset within four octaves either way; a wider offset
-// from a document would push the played note far outside the keyboard.
-constexpr int kMaxNoteOffset = 48;
-
-// Tuning entries are pitches in semitones. The voices turn them into frequencies, so
-// entries are kept within an octave below MIDI note 0 and a little above note 127.
-constexpr float kLowestTuning = -12.0f;
-constexpr float kHighestTuning = 140.0f;
-
 void writeMidiMap(juce::XmlElement& root, const MidiLearnMap& map)
 {
     auto* element = root.createNewChildElement("midimap");
@@ -137,7 +128,7 @@ void readEnvelope(const juce::XmlElement& root, FreeEnvelope& envelope)
 
     for (size_t i = 0; i < stepValues.size(); ++i)
         envelope.steps[i] = stepValues[i];
-    envelope.changed = true;
+    envelope.markChanged();
 }
 
 void writeSequencer(juce::XmlElement& root, const StepSequencer& sequencer)
@@ -157,13 +148,7 @@ void writeSequencer(juce::XmlElement& root, const StepSequencer& sequencer)
 
 void readSequencer(const juce::XmlElement& root, StepSequencer& sequencer)
 {
-    struct ParsedStep
-    {
-        int noteoffset;
-        bool pause, slide, slideadsr;
-        float velocity, length;
-    };
-    std::array<ParsedStep, StepSequencer::numSteps> parsed{};
+    std::array<SequencerStep::Values, StepSequencer::numSteps> parsed{};
     size_t count = 0;
 
     if (const auto* element = root.getChildByName("sequencer"))
@@ -173,7 +158,8 @@ void readSequencer(const juce::XmlElement& root, StepSequencer& sequencer)
             if (count >= parsed.size())
                 break;
             auto& step = parsed[count++];
-            step.noteoffset = juce::jlimit(-kMaxNoteOffset, kMaxNoteOffset, child->getIntAttribute("noteoffset", 0));
+            step.noteoffset = juce::jlimit(-SequencerStep::maxNoteOffset, SequencerStep::maxNoteOffset,
+                                           child->getIntAttribute("noteoffset", 0));
             step.pause = child->getBoolAttribute("pause", false);
             step.slide = child->getBoolAttribute("slide", false);
             step.slideadsr = child->getBoolAttribute("slideadsr", false);
@@ -184,16 +170,8 @@ void readSequencer(const juce::XmlElement& root, StepSequencer& sequencer)
 
     // Steps the document has no child for keep their values.
     for (size_t i = 0; i < count; ++i)
-    {
-        auto& step = sequencer.steps[i];
-        step.noteoffset = parsed[i].noteoffset;
-        step.pause = parsed[i].pause;
-        step.slide = parsed[i].slide;
-        step.slideadsr = parsed[i].slideadsr;
-        step.velocity = parsed[i].velocity;
-        step.length = parsed[i].length;
-    }
-    sequencer.changed = true;
+        sequencer.steps[i].setValues(parsed[i]);
+    sequencer.markChanged();
 }
 
 namespace
@@ -223,7 +201,7 @@ void readTuning(const juce::XmlElement& root, ParamListener& listener)
             if (note >= TuningTable::size)
                 break;
             const auto value = readNumber(*entry, "tuning", note);
-            entries[static_cast<size_t>(note)] = juce::jlimit(kLowestTuning, kHighestTuning, static_cast<float>(value));
+            entries[static_cast<size_t>(note)] = static_cast<float>(value); // the table limits it
             ++note;
         }
     }

@@ -1,22 +1,22 @@
 #include "processor/QuibAudioProcessor.h"
 
-#include "engine/ChorusEngine.h"
-#include "engine/DelayEngine.h"
-#include "engine/EqEngine.h"
-#include "engine/MidiInput.h"
-#include "engine/MtsClient.h"
-#include "engine/QuibMidiProcessor.h"
-#include "engine/QuibMpeProcessor.h"
-#include "engine/ReverbEngine.h"
 #include "engine/SynthEngine.h"
-#include "gui/widgets/QuibAudioProcessorEditor.h"
+#include "engine/effects/ChorusEngine.h"
+#include "engine/effects/DelayEngine.h"
+#include "engine/effects/EqEngine.h"
+#include "engine/effects/ReverbEngine.h"
+#include "engine/midi/MidiInput.h"
+#include "engine/midi/QuibMidiProcessor.h"
+#include "engine/midi/QuibMpeProcessor.h"
+#include "engine/tuning/MtsClient.h"
 #include "processor/QuibProperties.h"
 
 #include <xmmintrin.h>
 
-QuibAudioProcessor::QuibAudioProcessor()
+QuibAudioProcessor::QuibAudioProcessor(EditorFactory factory)
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      params(std::make_unique<Params>(*this)), touchedParameterId(*params->parameterState)
+      params(std::make_unique<Params>(*this)), touchedParameterId(*params->parameterState),
+      editorFactory(std::move(factory))
 {
     auto& state = *params->parameterState;
     properties = std::make_unique<QuibProperties>();
@@ -28,10 +28,12 @@ QuibAudioProcessor::QuibAudioProcessor()
     midiProcessor = std::make_unique<QuibMidiProcessor>(state);
 
     engineSampleRate = 44100.0f;
-    engine = std::make_unique<SynthEngine>(state, *midiProcessor);
+    engine = std::make_unique<SynthEngine>(state, *midiProcessor, params->legacyMode);
+
+    editorModel = std::make_unique<EditorModel>(*this, *engine);
 
     mpeProcessor = std::make_unique<QuibMpeProcessor>(*engine->voiceManager);
-    state.addParameterListener("mpeEnabled", mpeProcessor.get());
+    state.addParameterListener(ParameterIds::mpeEnabled, mpeProcessor.get());
     midiInput = std::make_unique<MidiInput>(*engine, *midiProcessor, *mpeProcessor, touchedParameterId.hostIndex());
 
     prepareSampleRate(engineSampleRate);
@@ -48,7 +50,7 @@ QuibAudioProcessor::QuibAudioProcessor()
 
 QuibAudioProcessor::~QuibAudioProcessor()
 {
-    params->parameterState->removeParameterListener("mpeEnabled", mpeProcessor.get());
+    params->parameterState->removeParameterListener(ParameterIds::mpeEnabled, mpeProcessor.get());
 }
 
 void QuibAudioProcessor::prepareSampleRate(float sampleRate)
@@ -155,11 +157,11 @@ void QuibAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
     midiProcessor->beginBlock(midiMessages);
 
     const int numSamples = buffer.getNumSamples();
-    const int layoutChannels = getTotalNumOutputChannels();
     for (int channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
         buffer.clear(channel, 0, numSamples);
 
-    if (layoutChannels == 2 && buffer.getNumChannels() >= 2)
+    // Only the stereo layout is accepted; a host that hands fewer channels gets nothing.
+    if (getTotalNumOutputChannels() == 2 && buffer.getNumChannels() >= 2)
     {
         auto* left = buffer.getWritePointer(0);
         auto* right = buffer.getWritePointer(1);
@@ -167,15 +169,6 @@ void QuibAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
         {
             processMidiAtSample(j);
             renderSample(left[j], right[j]);
-        }
-    }
-    else if (layoutChannels == 1 && buffer.getNumChannels() >= 1)
-    {
-        auto* mono = buffer.getWritePointer(0);
-        for (int j = 0; j < numSamples; ++j)
-        {
-            processMidiAtSample(j);
-            renderSample(mono[j], mono[j]);
         }
     }
 
@@ -195,7 +188,7 @@ void QuibAudioProcessor::renderSample(float& left, float& right)
     engine->renderSample(left, right);
     eq->process(left, right);
     chorus->process(left, right);
-    if (legacyMode.load(std::memory_order_relaxed))
+    if (params->legacyMode.load(std::memory_order_relaxed))
     {
         reverb->process(left, right);
         delay->process(left, right);
@@ -211,18 +204,9 @@ void QuibAudioProcessor::renderSample(float& left, float& right)
     right = dsp::finiteOrZero(right);
 }
 
-bool QuibAudioProcessor::supportsDirectEvent(uint16_t spaceId, uint16_t type)
+void QuibAudioProcessor::applyNoteExpression(int expressionId, int key, double value)
 {
-    return spaceId == clap::kCoreEventSpace && type == clap::kEventNoteExpression;
-}
-
-void QuibAudioProcessor::handleDirectEvent(const clap::EventHeader* event, int)
-{
-    if (event == nullptr || !supportsDirectEvent(event->spaceId, event->type) ||
-        event->size < sizeof(clap::NoteExpressionEvent))
-        return;
-    const auto& expression = *reinterpret_cast<const clap::NoteExpressionEvent*>(event);
-    mpeProcessor->applyNoteExpression(expression.expressionId, expression.key, expression.value);
+    mpeProcessor->applyNoteExpression(expressionId, key, value);
 }
 
 bool QuibAudioProcessor::isKeySounding(int key) const
@@ -232,7 +216,7 @@ bool QuibAudioProcessor::isKeySounding(int key) const
 
 juce::AudioProcessorEditor* QuibAudioProcessor::createEditor()
 {
-    return new QuibAudioProcessorEditor(*this);
+    return editorFactory != nullptr ? editorFactory(*this) : nullptr;
 }
 
 bool QuibAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
@@ -240,9 +224,4 @@ bool QuibAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) cons
     if (layouts.outputBuses.isEmpty())
         return false;
     return layouts.getMainOutputChannelSet().size() == 2;
-}
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new QuibAudioProcessor();
 }

@@ -1,16 +1,18 @@
-// The plug-in's audio processor: every format wrapper creates one through
-// createPluginFilter. It owns the parameters, the synthesis engine, the four effects and
-// the MIDI and MPE input, and drives the engine one sample at a time.
+// The plug-in's audio processor: every format wrapper creates one through createPluginFilter
+// (plugin/PluginEntry.cpp). It owns the parameters, the synthesis engine, the four effects and
+// the MIDI and MPE input, and drives the engine one sample at a time. The editor reaches it
+// through the parameter state, IQuibLoadPresetBrowser and EditorModel.
 #pragma once
 
 #include "engine/LockedString.h"
-#include "plugin/clap/ClapCapabilities.h"
+#include "processor/EditorModel.h"
 #include "processor/IQuibLoadPresetBrowser.h"
 #include "processor/Params.h"
 #include "processor/PresetLocks.h"
 #include "processor/TouchedParameter.h"
 
 #include <atomic>
+#include <functional>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
 #include <optional>
@@ -26,10 +28,14 @@ class QuibMidiProcessor;
 class MidiInput;
 class QuibProperties;
 
-class QuibAudioProcessor : public juce::AudioProcessor, public IQuibLoadPresetBrowser, public ClapCapabilities
+class QuibAudioProcessor : public juce::AudioProcessor, public IQuibLoadPresetBrowser
 {
 public:
-    QuibAudioProcessor();
+    // Makes the editor window; the plug-in's entry point supplies it, so the processor also
+    // runs without an editor (tests, tools).
+    using EditorFactory = std::function<juce::AudioProcessorEditor*(QuibAudioProcessor&)>;
+
+    explicit QuibAudioProcessor(EditorFactory editorFactory = {});
     ~QuibAudioProcessor() override;
 
     const juce::String getName() const override { return "Brenor"; }
@@ -44,7 +50,7 @@ public:
     bool supportsMPE() const override { return true; }
 
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
+    bool hasEditor() const override { return editorFactory != nullptr; }
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
@@ -82,16 +88,20 @@ public:
     void setCurrentPresetPath(const juce::String& path) override { currentPresetPath = path; }
     void setCurrentPresetName(const juce::String& name) override { currentPresetName = name; }
 
-    // ClapCapabilities: the host's note expressions (tuning, brightness, pressure) go to the
-    // MPE processor, at the sample the wrapper delivers them; everything else stays with the
-    // wrapper. Audio thread.
-    bool supportsDirectEvent(uint16_t spaceId, uint16_t type) override;
-    void handleDirectEvent(const clap::EventHeader* event, int sampleOffset) override;
-    bool isKeySounding(int key) const override;
+    // For formats that deliver them (CLAP): a host's note expression for a key (tuning in
+    // semitones, brightness and pressure 0..1; see QuibMpeProcessor::NoteExpression), applied
+    // from the next sample on; and whether a voice still sounds the key, held or releasing.
+    // Audio thread.
+    void applyNoteExpression(int expressionId, int key, double value);
+    bool isKeySounding(int key) const;
 
     // MIDI events due at this sample of the current block, then one stereo sample.
     void processMidiAtSample(int sampleIndex);
     void renderSample(float& left, float& right);
+
+    // What the editor reads and edits besides the parameter attachments; lives as long as
+    // the processor.
+    EditorModel& getEditorModel() { return *editorModel; }
 
     std::unique_ptr<Params> params;
     std::unique_ptr<QuibProperties> properties;
@@ -99,6 +109,11 @@ public:
     LockedString currentPresetName;
     TouchedParameter touchedParameterId;
     std::atomic<bool> fxLock{false}, arpSeqLock{false}, freeEnvelopeLock{false};
+
+private:
+    // Tests and tools reach the engine objects through it; the editor uses EditorModel.
+    friend struct ProcessorInternals;
+
     std::unique_ptr<SynthEngine> engine;
     std::unique_ptr<ReverbEngine> reverb;
     std::unique_ptr<DelayEngine> delay;
@@ -107,11 +122,12 @@ public:
     std::unique_ptr<QuibMpeProcessor> mpeProcessor;
     std::unique_ptr<QuibMidiProcessor> midiProcessor;
     std::unique_ptr<MidiInput> midiInput;
+    std::unique_ptr<EditorModel> editorModel;
     float engineSampleRate = 44100.0f;
-    std::atomic<bool> legacyMode{false};
     float cachedTempo = -1.0f;
 
-private:
+    EditorFactory editorFactory;
+
     // A preset leaves the session's MIDI-learn controls alone; the host state restores them.
     enum class DocumentKind
     {

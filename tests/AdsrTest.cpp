@@ -1,6 +1,6 @@
 // The ADSR envelope: stage durations in seconds at different sample rates, stage changes
 // and the exact levels at the segment ends.
-#include "engine/Adsr.h"
+#include "engine/modulation/Adsr.h"
 #include "engine/ParamListener.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // The chorus: the sweep of each line's delay (range and period), the wet level and the
 // series connection of the two units.
-#include "engine/ChorusEngine.h"
-#include "engine/ChorusCore.h"
+#include "engine/effects/ChorusEngine.h"
+#include "engine/effects/ChorusCore.h"
 #include "support/CaseName.h"
 #include "support/EffectRendering.h"
 #include "support/ParameterFixture.h"

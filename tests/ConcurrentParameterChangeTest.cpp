@@ -20,7 +20,7 @@ constexpr int kChangesPerRound = 300;
 TEST(ConcurrentParameterChange, ListenerRatesFollowTheLastValue)
 {
     ParameterOnlyProcessor processor;
-    ParamListener listener(processor.state());
+    ParamListener listener(processor.state(), processor.params.legacyMode);
     listener.setSampleRate(44100.0f);
 
     for (int round = 0; round < kRounds; ++round)

@@ -1,7 +1,7 @@
 // The delay: where the echoes land (free, synced to the host tempo, "2x", clamped), how
 // the feedback amount sets their decay, and the clearing and bounding of the lines.
-#include "engine/DelayEngine.h"
-#include "engine/DelayLine.h"
+#include "engine/effects/DelayEngine.h"
+#include "engine/effects/DelayLine.h"
 #include "support/CaseName.h"
 #include "support/EffectRendering.h"
 #include "support/ParameterFixture.h"

@@ -1,10 +1,10 @@
 // The four effect engines together: exact bypass, a visible effect when on, the order of
 // reverb and delay, listeners that leave with their engine, and sample-rate changes while
 // parameters are automated from another thread.
-#include "engine/ChorusEngine.h"
-#include "engine/DelayEngine.h"
-#include "engine/EqEngine.h"
-#include "engine/ReverbEngine.h"
+#include "engine/effects/ChorusEngine.h"
+#include "engine/effects/DelayEngine.h"
+#include "engine/effects/EqEngine.h"
+#include "engine/effects/ReverbEngine.h"
 #include "support/AllocationCounter.h"
 #include "support/CaseName.h"
 #include "support/EffectRendering.h"

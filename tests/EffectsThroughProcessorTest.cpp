@@ -1,11 +1,12 @@
 // The effects in the processor's output path: a note with an effect switched on comes out
 // changed, and legacy mode puts the reverb before the delay.
 #include "engine/SynthEngine.h"
-#include "engine/VoiceManager.h"
+#include "engine/voice/VoiceManager.h"
 #include "processor/QuibAudioProcessor.h"
 #include "support/CaseName.h"
 #include "support/Measure.h"
 #include "support/PresetFolders.h"
+#include "support/ProcessorInternals.h"
 
 #include <gtest/gtest.h>
 #include <utility>
@@ -51,14 +52,14 @@ Output renderNote(const Settings& settings, bool legacyMode = false, double seco
     juce::MidiBuffer midi;
     for (int b = 0; b < 44100 / blockSize; ++b)
         processor.processBlock(buffer, midi);
-    processor.engine->voiceManager->noteOn(1, 57, 0.8f);
+    engineOf(processor).voiceManager->noteOn(1, 57, 0.8f);
 
     Output out;
     const auto blocks = static_cast<int>(seconds * 44100.0) / blockSize;
     for (int b = 0; b < blocks; ++b)
     {
         if (b == 44100 / blockSize)
-            processor.engine->voiceManager->noteOff(57);
+            engineOf(processor).voiceManager->noteOff(57);
         buffer.clear();
         processor.processBlock(buffer, midi);
         for (int i = 0; i < blockSize; ++i)

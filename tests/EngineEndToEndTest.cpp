@@ -3,6 +3,7 @@
 #include "engine/SynthEngine.h"
 #include "processor/QuibAudioProcessor.h"
 #include "support/Measure.h"
+#include "support/ProcessorInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ TEST(EngineEndToEnd, AChordSoundsFiniteAndBelowFullScale)
         juce::MidiBuffer midi;
         processor.processBlock(buffer, midi); // takes over the rate
         for (const int note : {48, 55, 64})
-            processor.engine->voiceManager->noteOn(1, note, 0.8f);
+            engineOf(processor).voiceManager->noteOn(1, note, 0.8f);
 
         measure::Signal left, right;
         const int blocks = static_cast<int>(rate) / blockSize; // about a second

@@ -1,6 +1,6 @@
 // The EQ stage: gain at the centre frequency, the flat setting, the switching fade and
 // settings beyond the Nyquist limit.
-#include "engine/EqEngine.h"
+#include "engine/effects/EqEngine.h"
 #include "support/EffectRendering.h"
 #include "support/ParameterFixture.h"
 

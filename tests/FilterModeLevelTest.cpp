@@ -2,7 +2,7 @@
 // rendered through the filter stage and compared with the ladder's analog prototype. A mode
 // whose passband sits at the wrong level (a weight of the wrong size, a lost resonance
 // compensation) shows here as a level jump when a sound switches modes.
-#include "engine/FilterStage.h"
+#include "engine/filters/FilterStage.h"
 #include "support/Measure.h"
 
 #include <complex>

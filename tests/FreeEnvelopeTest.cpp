@@ -1,6 +1,6 @@
 // The free envelope: default shape, segment rule and curve, step mode, phase timing,
 // per-voice phases, host following, and the hand-over of point lists to the audio thread.
-#include "engine/FreeEnvelope.h"
+#include "engine/modulation/FreeEnvelope.h"
 
 #include <atomic>
 #include <cmath>
@@ -212,11 +212,12 @@ TEST(FreeEnvelope, FollowsTheHostPositionWhilePlaying)
 {
     FreeEnvelope envelope;
     envelope.updateTempo(120.0f);
+    const auto version = envelope.version();
     // 3/4 at position 4.5 quarter notes: 4.5 / 4 / 3 = 0.375 of a cycle.
     envelope.followHost(120.0f, 3, 4, 4.5, true);
     EXPECT_FLOAT_EQ(envelope.phase.load(), 0.375f);
-    EXPECT_EQ(envelope.timeSignatureNumerator, 3.0f);
-    EXPECT_TRUE(envelope.changed.load());
+    EXPECT_EQ(envelope.timeSignatureNumerator.load(), 3.0f);
+    EXPECT_NE(envelope.version(), version) << "the grid follows the new time signature";
     // Stopped: the phase is left alone, a tempo change still updates the beat length.
     envelope.followHost(60.0f, 3, 4, 100.0, false);
     EXPECT_FLOAT_EQ(envelope.phase.load(), 0.375f);

@@ -1,6 +1,6 @@
 // The LFO: frequency, delay and fade-in, sample and hold, unipolar offset, slew and
 // robustness against broken rates.
-#include "engine/Lfo.h"
+#include "engine/modulation/Lfo.h"
 #include "support/Measure.h"
 
 #include <cmath>

@@ -131,7 +131,7 @@ TEST_P(MessageEffects, MatchTheTable)
     if (c.learning)
     {
         f.processor.setPlain("midilearn", 1.0f);
-        f.touchedIndex = f.midi.indexOf("pan");
+        f.touchedIndex = f.midi.hostIndexOf(ParamId::pan);
     }
     f.processor.setPlain("pan", 0.5f);
     f.tick();
@@ -156,11 +156,11 @@ TEST(MidiInput, LearningKeepsTheBindingAndStaysArmed)
 {
     NotePathFixture f;
     f.processor.setPlain("midilearn", 1.0f);
-    f.touchedIndex = f.midi.indexOf("pan");
+    f.touchedIndex = f.midi.hostIndexOf(ParamId::pan);
     f.send({0xb0, 20, 10});
     f.send({0xb0, 21, 20}); // learning stays armed: a second controller maps to the same ID
     f.processor.setPlain("midilearn", 0.0f);
-    f.touchedIndex = f.midi.indexOf("volume");
+    f.touchedIndex = f.midi.hostIndexOf(ParamId::volume);
     f.send({0xb0, 20, 127}); // no longer learning: moves the bound parameter
     f.tick();
 
@@ -306,7 +306,7 @@ TEST(MidiInput, IgnoredMessagesAndControllersCostNoAllocation)
         NotePathFixture f;
         f.setMpe(mpe);
         f.processor.setPlain("midilearn", 1.0f);
-        f.touchedIndex = f.midi.indexOf("pan");
+        f.touchedIndex = f.midi.hostIndexOf(ParamId::pan);
 
         juce::MidiBuffer buffer;
         std::vector<juce::uint8> sysex(200, 0x11);

@@ -1,8 +1,8 @@
 // The editor and the preset reader change the matrix while the audio thread evaluates it.
 // Every evaluation must see one whole published list: never a list in the middle of an
 // insertion, removal or replacement. (Run under ThreadSanitizer too: BRENOR_SANITIZE=thread.)
-#include "engine/ModMatrix.h"
 #include "engine/ParamListener.h"
+#include "engine/modulation/ModMatrix.h"
 #include "support/ParameterFixture.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ juce::Array<MatrixConnection> listSummingTo(int target, int n, float total)
 TEST(ModMatrixConcurrencyTest, EvaluationSeesOnlyWholeListsWhileEditsRun)
 {
     ParameterOnlyProcessor processor;
-    ParamListener listener{processor.state()};
+    ParamListener listener{processor.state(), processor.params.legacyMode};
     listener.setSampleRate(44100.0f);
     ModMatrix matrix{listener};
 

@@ -1,6 +1,6 @@
 // The modulation matrix: what a voice reads from its target row for given connections and
 // source values, and what each editing operation does to the list and the rows.
-#include "engine/ModMatrix.h"
+#include "engine/modulation/ModMatrix.h"
 #include "engine/ParamListener.h"
 #include "support/ParameterFixture.h"
 
@@ -34,7 +34,7 @@ protected:
     float offset(int target) const { return matrix.getTargetValue(target) - matrix.getBaseValue(target); }
 
     ParameterOnlyProcessor processor;
-    ParamListener listener{processor.state()};
+    ParamListener listener{processor.state(), processor.params.legacyMode};
     ModMatrix matrix{listener};
 };
 
@@ -84,7 +84,7 @@ TEST_F(ModMatrixTest, OneConnectionMovesItsTargetByDepthTimesScaleTimesSources)
         ModMatrix m{listener};
         ASSERT_TRUE(m.addConnection(c.source, c.target));
         m.setConnectionAmountSource(c.source, c.target, c.amountSource);
-        const float scale = m.targetScale[static_cast<size_t>(c.target)] * m.sourceScale[static_cast<size_t>(c.source)];
+        const float scale = M::targetScale(c.target) * M::sourceScale(c.source);
         m.setConnectionAmount(c.source, c.target, c.knob, c.snap, scale);
 
         float sources[M::numSources] = {};
@@ -109,7 +109,7 @@ TEST_F(ModMatrixTest, WithoutConnectionsEveryTargetReadsItsLiveBaseValue)
     setAllSources(1.0f);
     matrix.evaluate();
     for (int t = 0; t < M::numTargets; ++t)
-        EXPECT_EQ(matrix.getTargetValue(t), matrix.getBaseValue(t)) << matrix.targetNames[t];
+        EXPECT_EQ(matrix.getTargetValue(t), matrix.getBaseValue(t)) << M::targetName(t);
 
     EXPECT_FLOAT_EQ(matrix.getTargetValue(M::osc1TuneTarget), 12.0f);
     processor.setPlain("osc1Tune", 0.25f);
@@ -183,27 +183,27 @@ TEST_F(ModMatrixTest, RemovingOneOfSeveralKeepsTheOthersAndTheirOrder)
     matrix.addConnection(1, 2);
     matrix.addConnection(3, 4);
     matrix.addConnection(5, 6);
-    matrix.changed = false;
+    auto version = matrix.version();
     EXPECT_TRUE(matrix.removeConnection(3, 4));
-    EXPECT_TRUE(matrix.changed);
+    EXPECT_EQ(matrix.version(), version + 1);
 
     const auto list = matrix.getConnections();
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[0].source, 1);
     EXPECT_EQ(list[1].source, 5);
 
-    matrix.changed = false;
+    version = matrix.version();
     EXPECT_FALSE(matrix.removeConnection(3, 4));
-    EXPECT_FALSE(matrix.changed);
+    EXPECT_EQ(matrix.version(), version);
 }
 
 TEST_F(ModMatrixTest, AddingAnExistingPairChangesNothing)
 {
+    const auto before = matrix.version();
     EXPECT_TRUE(matrix.addConnection(3, 24));
-    EXPECT_TRUE(matrix.changed);
-    matrix.changed = false;
+    EXPECT_EQ(matrix.version(), before + 1);
     EXPECT_FALSE(matrix.addConnection(3, 24));
-    EXPECT_FALSE(matrix.changed);
+    EXPECT_EQ(matrix.version(), before + 1);
     EXPECT_EQ(matrix.getNumConnections(), 1);
 
     const auto c = matrix.getConnections()[0];
@@ -226,14 +226,15 @@ TEST_F(ModMatrixTest, IndicesOutOfRangeNeverEnterTheList)
     EXPECT_EQ(matrix.getConnections()[0].amountsource, M::plusOneSource);
 }
 
-TEST_F(ModMatrixTest, AmountSnapAndAmountSourceLeaveTheChangedFlagAlone)
+TEST_F(ModMatrixTest, AmountSnapAndAmountSourceEditsEachCountAsAChange)
 {
+    // Views redraw on the version, so an amount bar follows every edit, whoever made it.
     matrix.addConnection(3, 2);
-    matrix.changed = false;
+    const auto before = matrix.version();
     matrix.setConnectionSnap(3, 2, true);
     matrix.setConnectionAmountSource(3, 2, 19);
     EXPECT_NEAR(matrix.setConnectionAmount(3, 2, 0.6f, true, 24.0f), 1.0f / 24.0f, 1e-7f);
-    EXPECT_FALSE(matrix.changed);
+    EXPECT_EQ(matrix.version(), before + 3);
 
     const auto c = matrix.getConnections()[0];
     EXPECT_TRUE(c.snap);
@@ -244,9 +245,11 @@ TEST_F(ModMatrixTest, AmountSnapAndAmountSourceLeaveTheChangedFlagAlone)
 TEST_F(ModMatrixTest, OperationsOnAMissingPairDoNothing)
 {
     matrix.addConnection(1, 1);
+    const auto before = matrix.version();
     EXPECT_EQ(matrix.setConnectionAmount(2, 2, 1.0f, false, 1.0f), 0.0f);
     matrix.setConnectionSnap(2, 2, true);
     matrix.setConnectionAmountSource(2, 2, 5);
+    EXPECT_EQ(matrix.version(), before);
     ASSERT_EQ(matrix.getNumConnections(), 1);
     EXPECT_EQ(matrix.getConnections()[0], (MatrixConnection{1, 1, 13, 0.0f, 0.5f, false}));
 }
@@ -281,9 +284,9 @@ TEST_F(ModMatrixTest, ReplacingTheListKeepsValidConnectionsAndResetsTheRows)
     document.add({0, 31, 13, 1.0f, 1.0f, false});                    // target out of range
     document.add({0, 0, -1, 1.0f, 1.0f, false});                     // amount source out of range
     document.add({M::lfo2Source, M::fmTarget, 19, nan, nan, false}); // duplicate pair, bad amount
-    matrix.changed = false;
+    const auto before = matrix.version();
     EXPECT_EQ(matrix.setConnections(document), 2);
-    EXPECT_TRUE(matrix.changed);
+    EXPECT_EQ(matrix.version(), before + 1);
 
     const auto list = matrix.getConnections();
     ASSERT_EQ(list.size(), 2);
@@ -314,8 +317,8 @@ TEST_F(ModMatrixTest, ConstantSourcesStayConstant)
     matrix.evaluate(0, sources);
     EXPECT_EQ(matrix.sourceValues[M::plusOneSource], 1.0f);
     EXPECT_EQ(matrix.sourceValues[M::plusTwoSource], 2.0f);
-    EXPECT_EQ(matrix.sourceNames[M::plusOneSource], "+1");
-    EXPECT_EQ(matrix.sourceNames[M::plusTwoSource], "+2");
-    EXPECT_EQ(matrix.sourceScale[M::plusTwoSource], 2.0f);
+    EXPECT_EQ(M::sourceName(M::plusOneSource), "+1");
+    EXPECT_EQ(M::sourceName(M::plusTwoSource), "+2");
+    EXPECT_EQ(M::sourceScale(M::plusTwoSource), 2.0f);
 }
 } // namespace

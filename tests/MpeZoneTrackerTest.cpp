@@ -2,7 +2,7 @@
 // gives the same listener calls with the same note values, in the same order, for written
 // phrases and for long random streams of notes, bends, pressure, timbre, pedals, resets and
 // zone and bend-range messages. The tracker neither locks nor allocates while it does so.
-#include "engine/MpeZoneTracker.h"
+#include "engine/midi/MpeZoneTracker.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>

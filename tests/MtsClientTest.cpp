@@ -1,7 +1,7 @@
 // The MTS-ESP client against a stand-in master library loaded at run time: registration
 // for the client's lifetime, the retuning a master reports, and equal temperament without
 // a master or without a library.
-#include "engine/MtsClient.h"
+#include "engine/tuning/MtsClient.h"
 #include "engine/ParamListener.h"
 #include "support/FakeMtsMaster.h"
 #include "support/ParameterFixture.h"
@@ -47,7 +47,7 @@ TEST_F(MtsClientTest, TheParameterListenerOwnsOneRegisteredClient)
 {
     {
         ParameterOnlyProcessor processor;
-        ParamListener listener{processor.state()};
+        ParamListener listener{processor.state(), processor.params.legacyMode};
         EXPECT_EQ(fake.numClients(), 1);
     }
     EXPECT_EQ(fake.numClients(), 0);

@@ -1,5 +1,5 @@
 // Alias rejection of the band-limited saw and pulse across the keyboard.
-#include "engine/OscillatorCore.h"
+#include "engine/oscillators/OscillatorCore.h"
 #include "support/Measure.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The unison bank: gains and stereo spread, detuned cores, hard sync to the sub oscillator
 // and robustness against runaway detune.
-#include "engine/OscillatorBank.h"
+#include "engine/oscillators/OscillatorBank.h"
 #include "support/Measure.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // One oscillator core: pitch, level and duty cycle of each waveform, the wrap flag, the
 // start-up delay and robustness against extreme phases, widths and increments.
-#include "engine/OscillatorCore.h"
+#include "engine/oscillators/OscillatorCore.h"
 #include "support/Measure.h"
 
 #include <cmath>

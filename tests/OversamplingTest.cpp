@@ -1,6 +1,6 @@
 // The 4x halfband oversampler of the voice filters: its design, its flatness through the
 // up/down chain and its image rejection.
-#include "engine/HalfbandFilter.h"
+#include "engine/filters/HalfbandFilter.h"
 #include "support/Measure.h"
 
 #include <cmath>
@@ -45,7 +45,7 @@ double chainGainDb(double freq, double sampleRate)
     out.reserve(n);
     for (size_t i = 0; i < settle + n; ++i)
     {
-        const float y = filter.downsample(0, filter.upsample(0, sineAt(freq, sampleRate, i)));
+        const float y = filter.downsample(filter.upsample(sineAt(freq, sampleRate, i), 0.0f))[0];
         if (i >= settle)
             out.push_back(y);
     }
@@ -73,7 +73,7 @@ TEST(Oversampling, UpsamplingRejectsTheImage)
     measure::Signal up;
     const size_t n = 44100;
     for (size_t i = 0; i < n; ++i)
-        for (const float s : filter.upsample(1, sineAt(freq, rate, i)))
+        for (const float s : filter.upsample(0.0f, sineAt(freq, rate, i)).right)
             up.push_back(s);
     const auto steady = measure::slice(up, 4096);
     const double tone = measure::amplitudeAt(steady, freq, 4.0 * rate);
@@ -86,11 +86,14 @@ TEST(Oversampling, ChannelsAreIndependentAndClearRestartsFromZero)
 {
     HalfbandFilter filter;
     for (size_t i = 0; i < 100; ++i)
-        filter.downsample(0, filter.upsample(0, 1.0f));
-    // The right channel has seen nothing.
-    EXPECT_EQ(filter.downsample(1, filter.upsample(1, 0.0f)), 0.0f);
-    EXPECT_NE(filter.downsample(0, filter.upsample(0, 0.0f)), 0.0f);
+        filter.downsample(filter.upsample(1.0f, 0.0f));
+    // The right channel has seen nothing; the left still rings.
+    const auto ringing = filter.downsample(filter.upsample(0.0f, 0.0f));
+    EXPECT_EQ(ringing[1], 0.0f);
+    EXPECT_NE(ringing[0], 0.0f);
     filter.clear();
-    EXPECT_EQ(filter.downsample(0, filter.upsample(0, 0.0f)), 0.0f);
+    const auto cleared = filter.downsample(filter.upsample(0.0f, 0.0f));
+    EXPECT_EQ(cleared[0], 0.0f);
+    EXPECT_EQ(cleared[1], 0.0f);
 }
 } // namespace

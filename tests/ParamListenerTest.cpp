@@ -136,7 +136,7 @@ protected:
     ParamListenerTest() { listener.setSampleRate(44100.0f); }
 
     ParameterOnlyProcessor processor;
-    ParamListener listener{processor.state()};
+    ParamListener listener{processor.state(), processor.params.legacyMode};
 };
 
 TEST_F(ParamListenerTest, EachParameterSetsItsFieldThroughItsMapping)
@@ -189,7 +189,7 @@ TEST_F(ParamListenerTest, SampleRateChangeFiresNoMomentaryAction)
 TEST_F(ParamListenerTest, LegacyModeKeepsTheCutoffUnscaledFromTheNextChange)
 {
     processor.setPlain("filter1Cutoff", 1.0f);
-    listener.legacyMode = true;
+    processor.params.legacyMode = true;
     EXPECT_NEAR(listener.filter1Cutoff, 1.04f, 1e-6f) << "not recomputed by the flag itself";
     processor.setPlain("filter1Cutoff", 0.5f);
     processor.setPlain("filter1Cutoff", 1.0f);

@@ -1,6 +1,6 @@
 // The hand-over of parameter changes from the audio thread to the message thread's timer:
 // order, overflow, offline rendering, and that the producer never allocates.
-#include "engine/QuibMidiProcessor.h"
+#include "engine/midi/QuibMidiProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/ParameterFixture.h"
 
@@ -51,7 +51,7 @@ TEST_F(HandOver, TwoHundredChangesArriveInOrderAtTheNextTick)
     for (int i = 0; i < 200; ++i)
     {
         sent.push_back(static_cast<float>(i + 1) / 200.0f);
-        queue.enqueueParameterChange("modulationwheel", sent.back(), true);
+        queue.enqueueParameterChange(ParamId::modulationwheel, sent.back(), true);
     }
     EXPECT_TRUE(recorder.seen.empty()) << "nothing is applied before the timer runs";
     EXPECT_FLOAT_EQ(value("modulationwheel"), 0.0f);
@@ -73,9 +73,9 @@ TEST_F(HandOver, OverflowKeepsEachParametersLastValueAndOrder)
     {
         const float v = static_cast<float>(i) / static_cast<float>(total);
         if (i % 2 == 0)
-            queue.enqueueParameterChange("volume", lastVolume = v, true);
+            queue.enqueueParameterChange(ParamId::volume, lastVolume = v, true);
         else
-            queue.enqueueParameterChange("pan", lastPan = v, true);
+            queue.enqueueParameterChange(ParamId::pan, lastPan = v, true);
     }
     queue.timerCallback();
 
@@ -90,7 +90,7 @@ TEST_F(HandOver, OverflowKeepsEachParametersLastValueAndOrder)
     }
 
     // After the overflow the queue works as before.
-    queue.enqueueParameterChange("volume", 0.25f, true);
+    queue.enqueueParameterChange(ParamId::volume, 0.25f, true);
     queue.timerCallback();
     EXPECT_FLOAT_EQ(value("volume"), 0.25f);
 }
@@ -102,7 +102,8 @@ TEST_F(HandOver, AProducerThreadNeverLosesTheLastValueOrGoesBack)
     std::thread audio([&] {
         for (int i = 1; i <= changes; ++i)
         {
-            queue.enqueueParameterChange(i % 3 == 0 ? "volume" : (i % 3 == 1 ? "pan" : "modulationwheel"),
+            queue.enqueueParameterChange(i % 3 == 0 ? ParamId::volume
+                                                    : (i % 3 == 1 ? ParamId::pan : ParamId::modulationwheel),
                                          static_cast<float>(i) / changes, true);
             if (i % 5000 == 0)
                 std::this_thread::yield();
@@ -128,11 +129,11 @@ TEST_F(HandOver, AProducerThreadNeverLosesTheLastValueOrGoesBack)
 
 TEST_F(HandOver, OfflineChangesApplyAtOnceAndOutrankOlderQueuedOnes)
 {
-    queue.changeParameter("volume", 0.2f); // real time: waits for the timer
+    queue.changeParameter(ParamId::volume, 0.2f); // real time: waits for the timer
     EXPECT_FLOAT_EQ(value("volume"), 0.5f);
 
     processor.setNonRealtime(true);
-    queue.changeParameter("volume", 0.9f);
+    queue.changeParameter(ParamId::volume, 0.9f);
     EXPECT_FLOAT_EQ(value("volume"), 0.9f);
     EXPECT_EQ(recorder.seen["volume"], std::vector<float>{0.9f}) << "listeners ran on the calling thread";
 
@@ -140,7 +141,7 @@ TEST_F(HandOver, OfflineChangesApplyAtOnceAndOutrankOlderQueuedOnes)
     queue.timerCallback();
     EXPECT_FLOAT_EQ(value("volume"), 0.9f) << "the older queued value must not win";
 
-    queue.changeParameter("volume", 0.3f);
+    queue.changeParameter(ParamId::volume, 0.3f);
     queue.timerCallback();
     EXPECT_FLOAT_EQ(value("volume"), 0.3f);
 }
@@ -149,25 +150,24 @@ TEST_F(HandOver, ChangesNamingNoParameterOrNoNumberAreSkipped)
 {
     queue.enqueueParameterChange(-1, 0.5f, true);
     queue.enqueueParameterChange(queue.numParameters(), 0.5f, true);
-    queue.enqueueParameterChange("noSuchParameter", 0.5f, true);
-    queue.enqueueParameterChange("noSuchParameter", 0.5f, false);
-    queue.enqueueParameterChange("volume", std::numeric_limits<float>::quiet_NaN(), true);
-    queue.enqueueParameterChange("volume", std::numeric_limits<float>::infinity(), false);
+    queue.enqueueParameterChange(-1, 0.5f, false);
+    queue.enqueueParameterChange(ParamId::volume, std::numeric_limits<float>::quiet_NaN(), true);
+    queue.enqueueParameterChange(ParamId::volume, std::numeric_limits<float>::infinity(), false);
     queue.timerCallback();
     EXPECT_TRUE(recorder.seen.empty());
 
-    queue.enqueueParameterChange("pan", 1.5f, true);
+    queue.enqueueParameterChange(ParamId::pan, 1.5f, true);
     queue.timerCallback();
     EXPECT_FLOAT_EQ(value("pan"), 1.0f);
 }
 
 TEST_F(HandOver, TheProducerNeverAllocates)
 {
-    const int volume = queue.indexOf("volume");
+    const int volume = queue.hostIndexOf(ParamId::volume);
     ScopedAllocationCounter allocations;
     for (int i = 0; i < 2 * QuibMidiProcessorBase::ringCapacity; ++i) // fills the ring and overflows
         queue.changeParameter(volume, static_cast<float>(i % 100) / 100.0f);
-    queue.changeParameter("pan", 0.1f);
+    queue.changeParameter(ParamId::pan, 0.1f);
     EXPECT_EQ(allocations.count(), 0);
 }
 } // namespace

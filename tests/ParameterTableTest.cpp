@@ -55,9 +55,18 @@ TEST(ParameterTable, IdTableHasTheParametersThenTheKeys)
     for (size_t i = 0; i < std::size(keys); ++i)
         EXPECT_STREQ(ParameterIds::all[170 + i], keys[i]);
 
-    // IDs match by text, case-sensitively.
-    EXPECT_EQ(ParameterIds::indexOf(juce::String("filterTrigger").toStdString()), 31);
-    EXPECT_EQ(ParameterIds::indexOf("browserScale"), -1);
+    // IDs match by text, case-sensitively; a typed ID is its position in the table.
+    for (int i = 0; i < ParameterIds::numParameters; ++i)
+    {
+        const auto id = ParameterIds::find(juce::String(ParameterIds::all[static_cast<size_t>(i)]));
+        ASSERT_TRUE(id.has_value()) << ParameterIds::all[static_cast<size_t>(i)];
+        EXPECT_EQ(ParameterIds::tableIndex(*id), i);
+        EXPECT_STREQ(ParameterIds::text(*id), ParameterIds::all[static_cast<size_t>(i)]);
+    }
+    EXPECT_EQ(ParameterIds::find("filterTrigger"), ParamId::filterTrigger);
+    EXPECT_EQ(ParameterIds::tableIndex(ParamId::filterTrigger), 31);
+    for (const char* notAParameter : {"FilterTrigger", "filterTrigger ", "", "browserScale", "BrowserScale", "brenor"})
+        EXPECT_FALSE(ParameterIds::find(notAParameter).has_value()) << '"' << notAParameter << '"';
 }
 
 TEST(ParameterTable, NormalisedValuesByIdIncludingUnknownIds)

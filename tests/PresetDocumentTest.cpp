@@ -1,10 +1,11 @@
 // The preset document the writer produces: root attributes, number forms, the six children,
 // and an exact round trip through the reader.
-#include "engine/FreeEnvelope.h"
-#include "engine/ModMatrix.h"
-#include "engine/StepSequencer.h"
+#include "engine/modulation/FreeEnvelope.h"
+#include "engine/modulation/ModMatrix.h"
+#include "engine/sequencing/StepSequencer.h"
 #include "processor/PresetLocks.h"
 #include "support/PresetTestProcessor.h"
+#include "support/ProcessorInternals.h"
 
 namespace
 {
@@ -76,7 +77,7 @@ TEST_F(PresetTest, ChildrenComeInOrderWithFixedCounts)
 
 TEST_F(PresetTest, MidiMapIsWrittenInControllerOrder)
 {
-    auto& map = processor->engine->paramListener->midiLearnMap;
+    auto& map = engineOf(*processor).paramListener->midiLearnMap;
     map.set(74, "filter1Cutoff");
     map.set(1, "volume");
     map.set(200, "pan");
@@ -136,7 +137,7 @@ TEST_F(PresetTest, VersionSixFixtureIsTheWritersDocument)
     processor->setLegacyMode(true);
     processor->currentPresetName = "Round & \"Trip\"";
 
-    auto& engine = *processor->engine;
+    auto& engine = engineOf(*processor);
     auto& listener = *engine.paramListener;
     listener.midiLearnMap.set(7, "volume");
     listener.midiLearnMap.set(74, "filter1Cutoff");

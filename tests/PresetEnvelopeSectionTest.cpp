@@ -1,7 +1,7 @@
 // The free envelope's curve and steps in a preset document: a damaged or foreign curve is
 // made into one the envelope can run (sorted, with one start and one end point, within the
 // unit square and the point capacity), and a read curve reaches the evaluation.
-#include "engine/FreeEnvelope.h"
+#include "engine/modulation/FreeEnvelope.h"
 #include "processor/PresetSections.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Preset files and the host's state block: names, paths, failures that change nothing, and
 // the exact byte layout of the state.
 #include "support/PresetTestProcessor.h"
+#include "support/ProcessorInternals.h"
 
 #include <cstring>
 
@@ -112,25 +113,25 @@ TEST_F(PresetTest, StateRoundTripRestoresValuesNameAndSections)
     set("volume", 0.25f);
     set("eqQ", 0.125f);
     processor->currentPresetName = "Saved";
-    processor->engine->paramListener->midiLearnMap.set(10, "pan");
-    processor->engine->paramListener->tuningTable.set(60, 60.5f);
-    processor->engine->paramListener->tuningName = "Odd C";
+    engineOf(*processor).paramListener->midiLearnMap.set(10, "pan");
+    engineOf(*processor).paramListener->tuningTable.set(60, 60.5f);
+    engineOf(*processor).paramListener->tuningName = "Odd C";
     processor->setCurrentPresetPath("/kept/path");
     juce::MemoryBlock block;
     processor->getStateInformation(block);
 
     set("volume", 0.9f);
     processor->currentPresetName = "Changed";
-    processor->engine->paramListener->tuningName = "";
+    engineOf(*processor).paramListener->tuningName = "";
     processor->setStateInformation(block.getData(), static_cast<int>(block.getSize()));
 
     EXPECT_EQ(value("volume"), 0.25f);
     EXPECT_EQ(value("eqQ"), 0.125f);
     EXPECT_EQ(processor->getCurrentPresetName(), "Saved");
     EXPECT_EQ(processor->getCurrentPresetPath(), "/kept/path");
-    EXPECT_EQ(processor->engine->paramListener->midiLearnMap.get(10), "pan");
-    EXPECT_FLOAT_EQ(processor->engine->paramListener->tuningTable[60], 60.5f);
-    EXPECT_EQ(processor->engine->paramListener->tuningName.get(), "Odd C");
+    EXPECT_EQ(engineOf(*processor).paramListener->midiLearnMap.get(10), "pan");
+    EXPECT_FLOAT_EQ(engineOf(*processor).paramListener->tuningTable[60], 60.5f);
+    EXPECT_EQ(engineOf(*processor).paramListener->tuningName.get(), "Odd C");
 }
 
 // The host state keeps the session's MIDI-learn controls, which presets never carry: a host
@@ -146,7 +147,7 @@ TEST_F(PresetTest, StateKeepsTheMidiLearnControls)
         {"all off", 0.0f, 0.0f, 0.0f}, {"learning", 1.0f, 0.0f, 0.0f}, {"clear held", 0.0f, 1.0f, 0.0f},
         {"locked", 0.0f, 0.0f, 1.0f},  {"all on", 1.0f, 1.0f, 1.0f},
     };
-    auto& map = processor->engine->paramListener->midiLearnMap;
+    auto& map = engineOf(*processor).paramListener->midiLearnMap;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);

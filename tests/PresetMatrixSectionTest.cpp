@@ -1,6 +1,6 @@
 // The modulation connections in a preset document, read into and written from a matrix.
-#include "engine/ModMatrix.h"
 #include "engine/ParamListener.h"
+#include "engine/modulation/ModMatrix.h"
 #include "processor/PresetSections.h"
 #include "support/ParameterFixture.h"
 
@@ -9,7 +9,7 @@
 TEST(PresetMatrixSection, ConnectionsAreCheckedAndDepthsDerived)
 {
     ParameterOnlyProcessor processor;
-    ParamListener listener(processor.state());
+    ParamListener listener(processor.state(), processor.params.legacyMode);
     ModMatrix matrix(listener);
 
     const auto document =

@@ -1,8 +1,9 @@
 // Reading a preset document: reset, lock groups, version conversions, legacy mode, and the
 // checks on values that come from outside.
-#include "engine/ModMatrix.h"
+#include "engine/modulation/ModMatrix.h"
 #include "processor/PresetLocks.h"
 #include "support/PresetTestProcessor.h"
+#include "support/ProcessorInternals.h"
 
 namespace
 {
@@ -17,14 +18,14 @@ TEST_F(PresetTest, NullElementResetsEveryUnlockedParameterAndNothingElse)
     for (const auto& id : ids())
         set(id, 0.77f);
     processor->currentPresetName = "Kept";
-    processor->engine->paramListener->tuningName = "Kept tuning";
+    engineOf(*processor).paramListener->tuningName = "Kept tuning";
 
     processor->loadPresetXml(nullptr);
 
     for (const auto& id : ids())
         EXPECT_EQ(value(id), isSessionOnlyParameter(id) ? 0.77f : defaultOf(id)) << id;
     EXPECT_EQ(processor->currentPresetName.get(), "Kept");
-    EXPECT_EQ(processor->engine->paramListener->tuningName.get(), "Kept tuning");
+    EXPECT_EQ(engineOf(*processor).paramListener->tuningName.get(), "Kept tuning");
 }
 
 TEST_F(PresetTest, RootTagIsComparedIgnoringCaseAndForeignRootsOnlyReset)
@@ -43,13 +44,12 @@ TEST_F(PresetTest, NameVersionAndLegacyFlagDefaults)
 {
     load(document("volume=\"0.25\""));
     EXPECT_EQ(processor->currentPresetName.get(), "Default");
-    EXPECT_FALSE(processor->legacyMode.load());
+    EXPECT_FALSE(processor->params->legacyMode.load());
 
     load(document("version=\"6\" presetName=\"\" legacymode=\"yes\""));
     EXPECT_EQ(processor->currentPresetName.get(), "");
-    EXPECT_TRUE(processor->legacyMode.load());
     EXPECT_TRUE(processor->params->legacyMode.load());
-    EXPECT_TRUE(processor->engine->paramListener->legacyMode.load());
+    EXPECT_TRUE(engineOf(*processor).paramListener->legacyMode.load()) << "the engine maps with the same flag";
 }
 
 // Each lock keeps exactly its group through reset and values; everything else loads.
@@ -77,7 +77,7 @@ TEST_F(PresetTest, LockGroupsKeepTheirParameters)
         processor->fxLock = flags.fxLock;
         processor->arpSeqLock = flags.arpSeqLock;
         processor->freeEnvelopeLock = flags.freeEnvelopeLock;
-        processor->engine->paramListener->tuningLock = flags.tuningLock;
+        engineOf(*processor).paramListener->tuningLock = flags.tuningLock;
 
         for (const auto& id : ids())
             set(id, 0.75f);
@@ -195,7 +195,7 @@ TEST_F(PresetTest, NumbersThatAreNotFiniteCountAsMissing)
 
 TEST_F(PresetTest, MidiMapIsMergedAndBadControllersSkipped)
 {
-    auto& map = processor->engine->paramListener->midiLearnMap;
+    auto& map = engineOf(*processor).paramListener->midiLearnMap;
     map.set(1, "volume");
     map.set(7, "pan");
     const auto mapping = document("version=\"6\"", "<midimap><map param=\"filter1Cutoff\" controllernumber=\"7\"/>"
@@ -226,7 +226,7 @@ TEST_F(PresetTest, TuningTableIsFilledClampedAndNamed)
                   .replace("<entry tuning=\"11.5\"/>", "<entry tuning=\"-100000\"/>");
     load(document("version=\"6\"", "<tuningtable name=\"Half up\">" + entries + "</tuningtable>"));
 
-    auto& listener = *processor->engine->paramListener;
+    auto& listener = *engineOf(*processor).paramListener;
     EXPECT_EQ(listener.tuningName.get(), "Half up");
     EXPECT_FLOAT_EQ(listener.tuningTable[0], 0.5f);
     EXPECT_FLOAT_EQ(listener.tuningTable[5], 5.0f); // missing: its own index
@@ -273,7 +273,7 @@ TEST_F(PresetTest, EngineSectionsFollowTheirLocks)
         bool freeEnvelopeLock, arpSeqLock;
     } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
 
-    auto& engine = *processor->engine;
+    auto& engine = engineOf(*processor);
     auto& matrix = *engine.voiceManager->modMatrix;
     auto& envelope = *engine.freeEnvelope;
     auto& sequencer = *engine.arpSeqController->stepSequencer;
@@ -303,7 +303,7 @@ TEST_F(PresetTest, EngineSectionsFollowTheirLocks)
 // The host state carries the engine's sections as a preset file does.
 TEST_F(PresetTest, HostStateRestoresTheEngineSections)
 {
-    auto& engine = *processor->engine;
+    auto& engine = engineOf(*processor);
     engine.voiceManager->modMatrix->addConnection(4, 7);
     engine.freeEnvelope->steps[3] = 0.25f;
     engine.arpSeqController->stepSequencer->steps[5].noteoffset = -3;

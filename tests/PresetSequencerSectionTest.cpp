@@ -1,6 +1,6 @@
 // The sixteen sequencer steps in a preset document: values limited to what the step editor
 // and the voices handle, steps without a child kept, extra children ignored.
-#include "engine/StepSequencer.h"
+#include "engine/sequencing/StepSequencer.h"
 #include "processor/PresetSections.h"
 #include "support/RecordingVoices.h"
 
@@ -48,7 +48,7 @@ TEST(PresetSequencerSection, StepValuesAreLimited)
         RecordingVoices voices;
         StepSequencer sequencer(voices);
         markAll(sequencer);
-        sequencer.changed = false;
+        const auto version = sequencer.version();
         PresetSections::readSequencer(*sequencerDocument(juce::String("<step ") + c.attributes + "/>"), sequencer);
 
         const auto& step = sequencer.steps[0];
@@ -59,7 +59,7 @@ TEST(PresetSequencerSection, StepValuesAreLimited)
         EXPECT_FLOAT_EQ(step.velocity.load(), c.velocity);
         EXPECT_FLOAT_EQ(step.length.load(), c.length);
         EXPECT_EQ(sequencer.steps[1].noteoffset.load(), 5);
-        EXPECT_TRUE(sequencer.changed.load());
+        EXPECT_NE(sequencer.version(), version);
     }
 }
 
@@ -95,10 +95,10 @@ TEST(PresetSequencerSection, ChildrenFillStepsInOrderUpToSixteen)
     RecordingVoices voices;
     StepSequencer sequencer(voices);
     markAll(sequencer);
-    sequencer.changed = false;
+    const auto version = sequencer.version();
     PresetSections::readSequencer(juce::XmlElement("Quib-One"), sequencer);
     EXPECT_EQ(sequencer.steps[0].noteoffset.load(), 5);
-    EXPECT_TRUE(sequencer.changed.load());
+    EXPECT_NE(sequencer.version(), version);
 }
 
 TEST(PresetSequencerSection, WriterGivesSixteenStepsInAttributeOrder)

@@ -1,11 +1,12 @@
 // The processor's audio callback against what hosts actually send: missing or partial
 // transport information, tempo and rate changes, values that are not numbers, odd time
 // signatures, pre-roll, zero-sample blocks, and several instances side by side.
-#include "engine/ArpSeqController.h"
-#include "engine/FreeEnvelope.h"
 #include "engine/ParamListener.h"
 #include "engine/SynthEngine.h"
+#include "engine/modulation/FreeEnvelope.h"
+#include "engine/sequencing/ArpSeqController.h"
 #include "processor/QuibAudioProcessor.h"
+#include "support/ProcessorInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -152,8 +153,8 @@ TEST(ProcessorCallback, HostTransportAndRateEdgeCases)
         SCOPED_TRACE(c.what);
         QuibAudioProcessor processor;
         FakePlayHead playHead;
-        auto& engine = *processor.engine;
-        EXPECT_EQ(processor.cachedTempo, -1.0f);
+        auto& engine = engineOf(processor);
+        EXPECT_EQ(ProcessorInternals::cachedTempo(processor), -1.0f);
 
         // A stale tempo in the arpeggiator shows whether the first block's tempo step ran,
         // also when the host's tempo equals the 120 BPM everything starts with.
@@ -162,10 +163,10 @@ TEST(ProcessorCallback, HostTransportAndRateEdgeCases)
         for (const auto& block : c.blocks)
             EXPECT_TRUE(processHostBlock(processor, playHead, block));
 
-        EXPECT_EQ(processor.engineSampleRate, c.sampleRate);
+        EXPECT_EQ(ProcessorInternals::engineSampleRate(processor), c.sampleRate);
         EXPECT_EQ(engine.paramListener->sampleRate.load(), c.sampleRate);
         EXPECT_EQ(engine.freeEnvelope->sampleRate, c.sampleRate);
-        EXPECT_EQ(processor.cachedTempo, c.tempo);
+        EXPECT_EQ(ProcessorInternals::cachedTempo(processor), c.tempo);
         EXPECT_EQ(engine.paramListener->bpm.load(), c.tempo);
         EXPECT_EQ(engine.arpSeqController->bpm.load(), c.tempo);
     }
@@ -177,9 +178,9 @@ TEST(ProcessorCallback, PrepareToPlayLeavesTheRateToTheNextBlock)
     FakePlayHead playHead;
     processor.setRateAndBufferSizeDetails(96000.0, 256);
     processor.prepareToPlay(96000.0, 256);
-    EXPECT_EQ(processor.engineSampleRate, 44100.0f);
+    EXPECT_EQ(ProcessorInternals::engineSampleRate(processor), 44100.0f);
     EXPECT_TRUE(processHostBlock(processor, playHead, at(96000.0)));
-    EXPECT_EQ(processor.engineSampleRate, 96000.0f);
+    EXPECT_EQ(ProcessorInternals::engineSampleRate(processor), 96000.0f);
 }
 
 // Sustain pedal down: an event the audio thread carries out itself, visible on the engine.
@@ -198,14 +199,14 @@ TEST(ProcessorCallback, ZeroSampleBlockStillDispatchesItsMidi)
         auto midi = pedalDown();
         reference.processBlock(buffer, midi);
     }
-    if (!reference.engine->sustainPedal)
+    if (!engineOf(reference).sustainPedal)
         GTEST_SKIP() << "MIDI input does not act on the engine yet";
 
     QuibAudioProcessor processor;
     juce::AudioBuffer<float> empty(2, 0);
     auto midi = pedalDown();
     processor.processBlock(empty, midi);
-    EXPECT_TRUE(processor.engine->sustainPedal) << "a host's flush block must not lose note-offs or pedals";
+    EXPECT_TRUE(engineOf(processor).sustainPedal) << "a host's flush block must not lose note-offs or pedals";
 }
 
 TEST(ProcessorCallback, ZeroSampleBlockReturnsNoMidi)
@@ -230,18 +231,18 @@ TEST(ProcessorCallback, InstancesSideBySideShareNoState)
 
     EXPECT_FLOAT_EQ(second->params->getParameterValue("volume"), 0.5f);
     EXPECT_FALSE(second->params->legacyMode.load());
-    EXPECT_EQ(second->engineSampleRate, 44100.0f);
-    EXPECT_EQ(second->cachedTempo, -1.0f);
-    EXPECT_EQ(second->engine->paramListener->bpm.load(), 120.0f);
-    EXPECT_EQ(second->engine->paramListener->sampleRate.load(), 44100.0f);
+    EXPECT_EQ(ProcessorInternals::engineSampleRate(*second), 44100.0f);
+    EXPECT_EQ(ProcessorInternals::cachedTempo(*second), -1.0f);
+    EXPECT_EQ(engineOf(*second).paramListener->bpm.load(), 120.0f);
+    EXPECT_EQ(engineOf(*second).paramListener->sampleRate.load(), 44100.0f);
 
     // Destroying the first (as a wrapper does with its short-lived description instance)
     // leaves the second working, and a third can be made afterwards.
     first.reset();
     EXPECT_TRUE(processHostBlock(*second, playHead, at(48000.0, 100.0)));
-    EXPECT_EQ(second->cachedTempo, 100.0f);
+    EXPECT_EQ(ProcessorInternals::cachedTempo(*second), 100.0f);
     auto third = std::make_unique<QuibAudioProcessor>();
-    EXPECT_EQ(third->engineSampleRate, 44100.0f);
+    EXPECT_EQ(ProcessorInternals::engineSampleRate(*third), 44100.0f);
     EXPECT_FLOAT_EQ(third->params->getParameterValue("volume"), 0.5f);
     second.reset();
     EXPECT_TRUE(processHostBlock(*third, playHead, at(44100.0, 120.0)));

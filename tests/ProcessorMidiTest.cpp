@@ -1,8 +1,9 @@
 // MIDI through the whole processor: MIDI learn from a touched control to a moving
 // parameter, in real time and offline, and events stamped at or past a block's end.
-#include "engine/QuibMidiProcessor.h"
 #include "engine/SynthEngine.h"
+#include "engine/midi/QuibMidiProcessor.h"
 #include "processor/QuibAudioProcessor.h"
+#include "support/ProcessorInternals.h"
 #include "support/RecordingVoices.h"
 
 #include <gtest/gtest.h>
@@ -65,18 +66,18 @@ TEST_P(MidiLearnEndToEnd, TouchedControlFollowsTheController)
     setParameter("midilearn", 1.0f);
 
     renderController(20, 127);
-    EXPECT_EQ(processor.engine->paramListener->midiLearnMap.get(20), "volume");
+    EXPECT_EQ(engineOf(processor).paramListener->midiLearnMap.get(20), "volume");
     EXPECT_FLOAT_EQ(value("volume"), c.volumeBeforeTick) << c.what;
-    processor.midiProcessor->timerCallback();
+    ProcessorInternals::midiProcessor(processor).timerCallback();
     EXPECT_FLOAT_EQ(value("volume"), c.volumeAfterTick) << c.what;
 
     // Learning off: the controller keeps moving the parameter, and the engine hears it.
     setParameter("midilearn", 0.0f);
     processor.touchedParameterId.set({});
     renderController(20, 0);
-    processor.midiProcessor->timerCallback();
+    ProcessorInternals::midiProcessor(processor).timerCallback();
     EXPECT_FLOAT_EQ(value("volume"), 0.0f) << c.what;
-    EXPECT_FLOAT_EQ(processor.engine->paramListener->volume, 0.0f) << c.what;
+    EXPECT_FLOAT_EQ(engineOf(processor).paramListener->volume, 0.0f) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(ProcessorMidi, MidiLearnEndToEnd,
@@ -87,13 +88,13 @@ TEST_F(ProcessorMidi, OfflineModWheelReachesTheEngineWithinTheBlock)
 {
     processor.setNonRealtime(true);
     renderController(1, 127);
-    EXPECT_FLOAT_EQ(processor.engine->paramListener->modulationwheel, 1.0f);
+    EXPECT_FLOAT_EQ(engineOf(processor).paramListener->modulationwheel, 1.0f);
 }
 
 TEST_F(ProcessorMidi, EventsAtOrPastTheBlockEndAreStillDispatched)
 {
     RecordingVoices voices;
-    processor.engine->noteReceiver = &voices;
+    engineOf(processor).noteReceiver = &voices;
 
     juce::MidiBuffer midi;
     midi.addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8)127), blockSize - 1);
@@ -111,7 +112,7 @@ TEST_F(ProcessorMidi, EventsAtOrPastTheBlockEndAreStillDispatched)
 TEST_F(ProcessorMidi, EventsOfABlockThatRendersNothingAreStillDispatched)
 {
     RecordingVoices voices;
-    processor.engine->noteReceiver = &voices;
+    engineOf(processor).noteReceiver = &voices;
 
     juce::MidiBuffer midi;
     midi.addEvent(juce::MidiMessage::noteOff(1, 62), 0);

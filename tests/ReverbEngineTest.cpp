@@ -1,7 +1,7 @@
 // The reverb: decay time against size, pre-delay, the line lengths, the clear on switch-on
 // and repeatable modulation.
-#include "engine/ReverbEngine.h"
-#include "engine/ReverbCore.h"
+#include "engine/effects/ReverbEngine.h"
+#include "engine/effects/ReverbCore.h"
 #include "support/EffectRendering.h"
 #include "support/ParameterFixture.h"
 

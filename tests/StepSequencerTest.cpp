@@ -149,8 +149,9 @@ TEST(StepSequencerCycle, LoweringTheCountBelowThePlayingStepPlaysItOnceMore)
         f.sequencer().steps[static_cast<size_t>(i)].noteoffset = i;
     f.press(40);
     f.runSteps(10); // steps 0..9 played, step 10 next
+    const auto version = f.sequencer().version();
     f.set("seqSteps", seqStepsFor(4));
-    EXPECT_TRUE(f.sequencer().changed.load());
+    EXPECT_NE(f.sequencer().version(), version) << "the step row shows the new count";
     f.voices.clear();
     f.runSteps(6);
     EXPECT_EQ(f.voices.notesPlayed(), (std::vector<int>{50, 40, 41, 42, 43, 40}));

@@ -1,7 +1,7 @@
 // The engine's per-sample output before the effects: exact silence without voices, and a
 // sum that never leaves -4..4 however loud the voices get.
-#include "engine/QuibMidiProcessor.h"
 #include "engine/SynthEngine.h"
+#include "engine/midi/QuibMidiProcessor.h"
 #include "support/ParameterFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ class SynthEngineOutputTest : public ::testing::Test
 protected:
     ParameterOnlyProcessor processor;
     QuibMidiProcessor midi{processor.state()};
-    SynthEngine engine{processor.state(), midi};
+    SynthEngine engine{processor.state(), midi, processor.params.legacyMode};
 };
 
 TEST_F(SynthEngineOutputTest, WithoutVoicesTheOutputIsExactlyZero)

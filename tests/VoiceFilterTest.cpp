@@ -1,5 +1,5 @@
 // The voice's two ladder filters with their oversampling and routing, rendered and measured.
-#include "engine/FilterStage.h"
+#include "engine/filters/FilterStage.h"
 #include "support/Measure.h"
 
 #include <cmath>

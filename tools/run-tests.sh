@@ -11,6 +11,9 @@ else
     tools/setup-debian.sh
 fi
 
+# Formatting first: cheap, and a formatting fault fails the run before anything is built.
+tools/check-format.sh
+
 jobs=$(nproc)
 cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRENOR_BUILD_TESTS=ON
 cmake --build build-tests -j "$jobs"
@@ -28,5 +31,5 @@ fi
 if [ "${BRENOR_SANITIZE_TESTS:-1}" = 1 ]; then
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRENOR_BUILD_TESTS=ON -DBRENOR_SANITIZE=ON
     cmake --build build-asan -j "$jobs" --target brenor_tests brenor_gui_tests brenor_clap_tests brenor_clap_gui_tests
-    ctest --test-dir build-asan -j "$jobs" --output-on-failure -E "RenderHost|brenor_render_tests|EditorInRealWindow" "$@"
+    ctest --test-dir build-asan -j "$jobs" --output-on-failure -E "RenderHost|brenor_render_tests|EditorInRealWindow|Layering" "$@"
 fi

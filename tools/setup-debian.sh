@@ -8,7 +8,7 @@ packages=(
     build-essential cmake ninja-build pkg-config ccache git
     juce-modules-source fst-dev
     libgtest-dev googletest libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     fonts-dejavu-core fonts-lato
     libflac-dev libvorbis-dev libogg-dev libfontconfig1-dev libxcursor-dev
     xvfb twm xdotool x11-apps netpbm python3

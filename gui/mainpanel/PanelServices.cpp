@@ -6,23 +6,6 @@
 
 namespace MainPanel
 {
-namespace
-{
-std::atomic<bool>& flag(QuibAudioProcessor& processor, Lock lock)
-{
-    switch (lock)
-    {
-        case Lock::effects:
-            return processor.fxLock;
-        case Lock::sequencer:
-            return processor.arpSeqLock;
-        case Lock::freeEnvelope:
-            break;
-    }
-    return processor.freeEnvelopeLock;
-}
-} // namespace
-
 juce::AudioProcessorValueTreeState& PanelServices::parameterState() const
 {
     return *processor.params->parameterState;
@@ -35,12 +18,12 @@ float PanelServices::parameterValue(const char* parameterId) const
 
 bool PanelServices::isLocked(Lock lock) const
 {
-    return flag(processor, lock).load();
+    return processor.getEditorModel().isLocked(lock);
 }
 
 void PanelServices::setLocked(Lock lock, bool locked) const
 {
-    flag(processor, lock).store(locked);
+    processor.getEditorModel().setLocked(lock, locked);
 }
 
 UserColours PanelServices::userColours() const
@@ -51,7 +34,7 @@ UserColours PanelServices::userColours() const
 
 juce::String PanelServices::versionString()
 {
-    return JucePlugin_VersionString;
+    return BRENOR_VERSION_STRING;
 }
 
 void PanelServices::makeLearnTarget(DisplayReportingSlider& control, const char* parameterId) const

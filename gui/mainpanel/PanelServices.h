@@ -5,6 +5,7 @@
 #pragma once
 
 #include "gui/mainpanel/PanelColourScheme.h"
+#include "processor/PresetLocks.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -13,12 +14,8 @@ class QuibAudioProcessor;
 
 namespace MainPanel
 {
-enum class Lock
-{
-    effects,
-    sequencer,
-    freeEnvelope
-};
+// The panel's three lock buttons: effects, sequencer (arpSeq) and free envelope.
+using Lock = PresetLock;
 
 class PanelServices
 {

@@ -52,7 +52,7 @@ struct LockRow
     Lock lock;
 };
 constexpr LockRow kLocks[] = {{Index::effectsLock, Lock::effects},
-                              {Index::sequencerLock, Lock::sequencer},
+                              {Index::sequencerLock, Lock::arpSeq},
                               {Index::freeEnvelopeLock, Lock::freeEnvelope}};
 } // namespace
 

@@ -4,7 +4,7 @@
 
 #include "ParameterFixture.h"
 #include "VoiceRecorder.h"
-#include "engine/ArpSeqController.h"
+#include "engine/sequencing/ArpSeqController.h"
 
 #include <memory>
 

@@ -4,9 +4,9 @@
 
 #include "Measure.h"
 #include "ParameterFixture.h"
-#include "engine/QuibMidiProcessor.h"
 #include "engine/SynthEngine.h"
-#include "engine/Voice.h"
+#include "engine/midi/QuibMidiProcessor.h"
+#include "engine/voice/Voice.h"
 
 struct EngineRig
 {
@@ -51,5 +51,5 @@ struct EngineRig
     float rate;
     ParameterOnlyProcessor proc;
     QuibMidiProcessor midi{proc.state()};
-    SynthEngine engine{proc.state(), midi};
+    SynthEngine engine{proc.state(), midi, proc.params.legacyMode};
 };

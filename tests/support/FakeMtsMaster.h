@@ -2,7 +2,7 @@
 // library at run time; opening the same file here reaches the same state.
 #pragma once
 
-#include "engine/MtsClient.h"
+#include "engine/tuning/MtsClient.h"
 
 #include <juce_core/juce_core.h>
 

@@ -4,10 +4,10 @@
 
 #include "ParameterFixture.h"
 #include "RecordingVoices.h"
-#include "engine/MidiInput.h"
-#include "engine/QuibMidiProcessor.h"
-#include "engine/QuibMpeProcessor.h"
 #include "engine/SynthEngine.h"
+#include "engine/midi/MidiInput.h"
+#include "engine/midi/QuibMidiProcessor.h"
+#include "engine/midi/QuibMpeProcessor.h"
 
 #include <array>
 #include <atomic>
@@ -51,7 +51,7 @@ public:
 
     ParameterOnlyProcessor processor;
     QuibMidiProcessor midi{processor.state()};
-    SynthEngine engine{processor.state(), midi};
+    SynthEngine engine{processor.state(), midi, processor.params.legacyMode};
     RecordingVoices voices;
     QuibMpeProcessor mpe{voices};
     std::atomic<int> touchedIndex{-1};

@@ -12,12 +12,8 @@ public:
     ParameterOnlyProcessor() : params(*this) {}
 
     // Sets a parameter by its plain value, notifying listeners as a control would.
-    void setPlain(const juce::String& id, float plainValue)
-    {
-        auto* parameter = params.getParameter(id);
-        jassert(parameter != nullptr);
-        parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));
-    }
+    void setPlain(const juce::String& id, float plainValue) { setPlain(params.getParameter(id), plainValue); }
+    void setPlain(ParamId id, float plainValue) { setPlain(params.getParameter(id), plainValue); }
 
     juce::AudioProcessorValueTreeState& state() { return *params.parameterState; }
 
@@ -39,4 +35,11 @@ public:
     void setStateInformation(const void*, int) override {}
 
     Params params;
+
+private:
+    static void setPlain(juce::AudioParameterFloat* parameter, float plainValue)
+    {
+        jassert(parameter != nullptr);
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));
+    }
 };

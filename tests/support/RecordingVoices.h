@@ -2,7 +2,7 @@
 // line per call with values to three decimals, e.g. "on 2 60 1.000", "off 60", "pitch 60 48.000".
 #pragma once
 
-#include "engine/QuibMpeInterface.h"
+#include "engine/voice/QuibMpeInterface.h"
 
 #include <cstdio>
 #include <string>

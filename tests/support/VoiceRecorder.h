@@ -2,7 +2,7 @@
 // keeps the set of notes that would still be held.
 #pragma once
 
-#include "engine/QuibMpeInterface.h"
+#include "engine/voice/QuibMpeInterface.h"
 
 #include <set>
 #include <vector>

@@ -1,0 +1,5 @@
+// The number of voices. The voice manager's pool, the modulation matrix's per-voice rows, the
+// free envelope's per-voice phases and the "numberOfVoices" range all have one entry per voice.
+#pragma once
+
+inline constexpr int kNumVoices = 12;

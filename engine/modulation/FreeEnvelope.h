@@ -1,0 +1,103 @@
+// The drawable modulation envelope shared by all voices: a Bezier curve through editable
+// points, or 16 steps, read at a phase that runs once for all voices or per voice.
+//
+// The point list is shared with the editor and the preset code through immutable snapshots:
+// writers (any non-audio thread, serialised by `lock`) fill a spare buffer and hand it over
+// with one atomic exchange; the audio thread picks the newest one up at the start of each
+// sample without waiting, so it never sees a list in the middle of a change.
+#pragma once
+
+#include "engine/DspHelpers.h"
+#include "engine/VoiceCount.h"
+#include "engine/modulation/SplinePoint.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+class FreeEnvelope
+{
+public:
+    static constexpr int capacity = 152;
+    static constexpr int numSteps = 16;
+    static constexpr int maxVoicePhases = kNumVoices;
+
+    struct PointList
+    {
+        std::array<SplinePoint, capacity> points;
+        int count = 0;
+    };
+
+    FreeEnvelope();
+
+    // ---- writers: message thread, preset code (never the audio thread) ----
+    // Replaces the curve by the default: a flat line at 0.5 from a start to an end point;
+    // clears the steps.
+    void resetPoints();
+    // Replaces the curve by the given points, sorted (start first, end last, the rest by x,
+    // stable). Beyond the capacity of 152 the inner points with the largest x are dropped.
+    void setPoints(const std::vector<SplinePoint>& newPoints);
+    // A copy of the curve as last set.
+    std::vector<SplinePoint> getPoints() const;
+
+    // Counts the changes a view of the envelope shows: points, steps, time factor, step mode
+    // and the host's time signature. Views redraw when it differs from the count they last
+    // drew. Any thread; markChanged is called by every such writer.
+    uint32_t version() const { return changes.load(std::memory_order_acquire); }
+    void markChanged() { changes.fetch_add(1, std::memory_order_acq_rel); }
+    // Sorts points into the curve's order.
+    static void sortPoints(std::vector<SplinePoint>& list);
+
+    // ---- audio thread ----
+    // The per-sample step of the global phase and value.
+    void advance();
+    // Tempo update: samples per beat from the tempo (or half a second with fixTempo).
+    void updateTempo(float tempo);
+    // Follows the host transport (called per block while the trigger is off).
+    void followHost(float tempo, int numerator, int denominator, double position, bool playing);
+    // Takes over the newest published point list.
+    void acquirePoints();
+
+    // Phase increment per sample, and one step of a phase by the envelope's wrap rule.
+    float phaseIncrement() const;
+    void advancePhase(float& voicePhase) const;
+    // The shape at a phase: the step value in step mode, else the curve's value.
+    float shapeAt(float x) const { return stepMode ? stepValue(x) : valueAt(x); }
+    float stepValue(float x) const;
+    float valueAt(float x) const;
+    // A voice's phase for the editor, kept while fewer than 12 are recorded this sample.
+    void recordVoicePhase(float voicePhase);
+
+    // The curve's value at x for a given list (usable by the editor on its own copy).
+    static float evaluate(const SplinePoint* points, int count, float x, bool unipolar);
+
+    float sampleRate = 44100.0f;
+    float samplesPerBeat = 22050.0f;
+    dsp::Relaxed<float> timeFactor{1.0f};
+    dsp::Relaxed<float> timeSpecialFactor{1.0f};
+    // The host's time signature (audio thread; the editor's grid reads it).
+    dsp::Relaxed<float> timeSignatureDenominator{4.0f};
+    dsp::Relaxed<float> timeSignatureNumerator{4.0f};
+    dsp::Relaxed<float> rememberedTempo{120.0f};
+    dsp::Relaxed<bool> oneShot, fixTempo, stepMode;
+    std::array<dsp::Relaxed<float>, numSteps> steps{};
+    dsp::Relaxed<float> phase{0.0f};
+    dsp::Relaxed<bool> unipolar, trigger;
+    std::array<dsp::Relaxed<float>, maxVoicePhases> voicePhases{};
+    dsp::Relaxed<int> voicePhaseCount{0};
+    mutable std::mutex lock; // serialises the writers; never taken by the audio thread
+    dsp::Relaxed<float> value{0.0f};
+
+private:
+    void publish(); // copies `edited` into a spare buffer and hands it over (holding lock)
+
+    static constexpr uint32_t freshBit = 4u;
+    std::array<PointList, 3> buffers;
+    PointList edited;                  // the writers' copy, guarded by lock
+    int writeIndex = 0;                // writers only
+    std::atomic<uint32_t> handover{1}; // index of the spare / newest buffer, plus freshBit
+    int readIndex = 2;                 // audio thread only
+    std::atomic<uint32_t> changes{0};
+};

@@ -1,0 +1,207 @@
+#include "engine/voice/VoiceManager.h"
+
+#include "engine/ParamListener.h"
+#include "engine/midi/QuibMidiProcessor.h"
+#include "engine/modulation/FreeEnvelope.h"
+#include "engine/modulation/ModMatrix.h"
+#include "engine/oscillators/BlepTables.h"
+#include "engine/voice/Voice.h"
+
+#include <algorithm>
+#include <cmath>
+
+VoiceManager::VoiceManager(ParamListener& listener, QuibMidiProcessor& midi, FreeEnvelope& freeEnvelope)
+    : paramListener(&listener), blepTables(std::make_unique<BlepTables>()), midiProcessor(&midi),
+      modMatrix(std::make_unique<ModMatrix>(listener))
+{
+    for (int i = 0; i < numVoices; ++i)
+        voices[static_cast<size_t>(i)] = std::make_unique<Voice>(listener, *modMatrix, *blepTables, freeEnvelope, i);
+}
+
+VoiceManager::~VoiceManager() = default;
+
+void VoiceManager::setSampleRate(float sampleRate)
+{
+    const float rate = sampleRate > 0.0f ? sampleRate : 44100.0f;
+    for (auto& voice : voices)
+        voice->setSampleRate(rate);
+    rateScale = std::min(1.0f, 44100.0f / rate);
+}
+
+void VoiceManager::purgeIdleVoices()
+{
+    activeVoices.removeIf([](Voice* v) { return !v->isSounding(); });
+}
+
+bool VoiceManager::isNoteSounding(int note) const
+{
+    for (int i = 0; i < activeVoices.size(); ++i)
+        if (activeVoices[i]->note == note && activeVoices[i]->isSounding())
+            return true;
+    return false;
+}
+
+void VoiceManager::noteOn(int, int note, float velocity)
+{
+    alternateSign = -alternateSign;
+    const bool mono = isMono();
+    purgeIdleVoices();
+
+    Voice* target = voices[0].get();
+    if (mono)
+    {
+        heldNotes.add(note);
+        // After a switch from poly, other voices may still be releasing; voice 0 must be
+        // rendered all the same.
+        if (!activeVoices.contains(target))
+            activeVoices.add(target);
+        target->startNote(note, velocity);
+    }
+    else
+    {
+        if (activeVoices.isEmpty())
+            activeVoices.add(target);
+        else
+        {
+            target = nullptr;
+            const int limit = std::clamp(voiceLimit.load(), 1, numVoices);
+            for (int i = 0; i < limit && target == nullptr; ++i)
+            {
+                auto* candidate = voices[static_cast<size_t>(i)].get();
+                if (!candidate->isSounding() && !activeVoices.contains(candidate))
+                    target = candidate;
+            }
+            if (target != nullptr)
+                activeVoices.add(target);
+            else
+            {
+                // Steal: the oldest releasing voice, else the oldest of all.
+                int stolen = 0;
+                for (int i = 0; i < activeVoices.size(); ++i)
+                    if (!activeVoices[i]->gate)
+                    {
+                        stolen = i;
+                        break;
+                    }
+                target = activeVoices[stolen];
+                activeVoices.remove(stolen);
+                activeVoices.add(target);
+            }
+        }
+
+        const auto& pl = *paramListener;
+        auto* oldest = activeVoices[0];
+        if (pl.lfo1Mono > 0.5f)
+            target->lfo1.phase = oldest->lfo1.phase;
+        if (pl.lfo2Mono > 0.5f)
+            target->lfo2.phase = oldest->lfo2.phase;
+        target->startNote(note, velocity);
+    }
+    target->pendingAlternate = alternateSign;
+}
+
+void VoiceManager::noteOff(int note)
+{
+    if (isMono())
+    {
+        heldNotes.removeAll(note);
+        auto& voice = *voices[0];
+        if (voice.note != note)
+            return;
+        if (!heldNotes.isEmpty() && paramListener->portamentoMode != 0)
+            voice.startNote(heldNotes.getLast(), 0.0f); // velocity 0 keeps the previous one
+        else if (voice.gate)
+            voice.release();
+        return;
+    }
+
+    for (int i = 0; i < activeVoices.size(); ++i)
+    {
+        auto* voice = activeVoices[i];
+        if (voice->note == note && voice->gate)
+            voice->release();
+    }
+}
+
+void VoiceManager::releaseGatedVoices()
+{
+    for (auto& voice : voices)
+        if (voice->gate)
+            voice->release();
+}
+
+Voice* VoiceManager::gatedVoiceFor(int note) const
+{
+    if (isMono())
+        return voices[0].get();
+    for (int i = 0; i < activeVoices.size(); ++i)
+        if (activeVoices[i]->note == note && activeVoices[i]->gate)
+            return activeVoices[i];
+    return nullptr;
+}
+
+void VoiceManager::applyExpression(int note, int element, float value)
+{
+    auto* voice = gatedVoiceFor(note);
+    if (voice == nullptr)
+        return;
+    value = dsp::finiteOrZero(value);
+    if (!(voice->stealFade > 0.0f))
+        voice->expression[static_cast<size_t>(element)] = value;
+    voice->pendingExpression[static_cast<size_t>(element)] = value;
+}
+
+void VoiceManager::setNotePressure(int note, float value)
+{
+    applyExpression(note, Voice::pressureExpression, value);
+}
+
+void VoiceManager::setNoteTimbre(int note, float value)
+{
+    applyExpression(note, Voice::timbreExpression, value);
+}
+
+void VoiceManager::setNotePitch(int note, float semitones)
+{
+    applyExpression(note, Voice::pitchOffsetExpression, semitones);
+}
+
+void VoiceManager::setPitchBend(int, float value)
+{
+    // The master bend reaches the voices as the "pitchwheel" parameter: queued while the host
+    // plays in real time, at once while it renders offline.
+    midiProcessor->changeParameter(ParamId::pitchwheel, value * 0.5f + 0.5f);
+}
+
+void VoiceManager::renderVoices(float& left, float& right)
+{
+    if ((callCounter++ & 16383) == 0)
+        purgeIdleVoices();
+
+    if (activeVoices.isEmpty())
+    {
+        left = 0.0f;
+        right = 0.0f;
+        return;
+    }
+
+    float sumLeft = 0.0f, sumRight = 0.0f;
+    for (int i = 0; i < activeVoices.size(); ++i)
+    {
+        auto* voice = activeVoices[i];
+        if (voice->isSounding())
+            voice->render(sumLeft, sumRight);
+    }
+
+    const float pole = 0.999f - rateScale * paramListener->highPass;
+    const float in[2] = {sumLeft, sumRight};
+    float out[2];
+    for (size_t c = 0; c < 2; ++c)
+    {
+        out[c] = in[c] - dcBlocker.x1[c] + pole * dcBlocker.y1[c];
+        dcBlocker.x1[c] = in[c];
+        dcBlocker.y1[c] = out[c];
+    }
+    left = out[0] * 0.6666666f;
+    right = out[1] * 0.6666666f;
+}

@@ -1,0 +1,2 @@
+// Must not compile: the engine sits below the editor.
+#include "gui/widgets/QuibAudioProcessorEditor.h"

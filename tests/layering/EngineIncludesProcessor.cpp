@@ -1,0 +1,2 @@
+// Must not compile: the engine sits below the processor.
+#include "processor/Params.h"
