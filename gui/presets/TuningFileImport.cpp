@@ -3,6 +3,7 @@
 #include "processor/EditorModel.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuibProperties.h"
+#include "processor/Utf8Check.h"
 
 #include <cmath>
 #include <cstring>
@@ -53,7 +54,7 @@ juce::String textOf(const juce::MemoryBlock& bytes)
 {
     const auto* data = static_cast<const char*>(bytes.getData());
     const auto size = static_cast<int>(bytes.getSize());
-    if (juce::CharPointer_UTF8::isValidString(data, size))
+    if (utf8::isWellFormed(data, bytes.getSize()))
         return juce::String::fromUTF8(data, size);
     juce::String text;
     text.preallocateBytes(bytes.getSize() * 2);
