@@ -109,7 +109,7 @@ public:
 
 private:
     void store(std::vector<SplinePoint> list); // sorts, caps and publishes (holding lock)
-    void publish(); // copies `edited` into a spare buffer and hands it over (holding lock)
+    void publish();                            // copies `edited` into a spare buffer and hands it over (holding lock)
 
     static constexpr uint32_t freshBit = 4u;
     std::array<PointList, 3> buffers;

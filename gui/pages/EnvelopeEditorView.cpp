@@ -277,8 +277,8 @@ void EnvelopeEditorView::paintGrid(juce::Graphics& g) const
     const auto w = static_cast<float>(areaWidth);
     const auto h = static_cast<float>(areaHeight);
 
-    const int n = gridDivisions(playback.timeSignatureNumerator, playback.timeSignatureDenominator,
-                                playback.timeFactor, areaWidth);
+    const int n = gridDivisions(playback.timeSignatureNumerator, playback.timeSignatureDenominator, playback.timeFactor,
+                                areaWidth);
     for (int i = 1; i < n; ++i)
     {
         const float x = w * static_cast<float>(i) / static_cast<float>(n) + 0.5f;

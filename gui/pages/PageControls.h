@@ -36,8 +36,8 @@ struct Row
     const char* text; // label text or button caption
     Box bounds;       // relative to the page
     const char* parameter = nullptr;
-    const char* name = "";                  // the component name
-    const char* const* items = nullptr;     // combo-box items; item k (from 1) is the value k - 1
+    const char* name = "";              // the component name
+    const char* const* items = nullptr; // combo-box items; item k (from 1) is the value k - 1
     int numItems = 0;
 };
 

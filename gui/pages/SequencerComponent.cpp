@@ -10,8 +10,8 @@ using namespace PageControls;
 namespace
 {
 const char* const kSyncModes[] = {"TRIGGER", "HOST"};
-const char* const kArpModes[] = {"DOWN OCTAVE UP", "UP & DOWN", "UP OCTAVE DOWN", "UP & DOWN REPEATED",
-                                 "PLAYED",         "UP",        "DOWN"};
+const char* const kArpModes[] = {
+    "DOWN OCTAVE UP", "UP & DOWN", "UP OCTAVE DOWN", "UP & DOWN REPEATED", "PLAYED", "UP", "DOWN"};
 const char* const kArpRanges[] = {"1", "2", "3"};
 const char* const kSyncVariants[] = {"-", "D", "T"};
 

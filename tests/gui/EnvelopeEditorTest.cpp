@@ -53,13 +53,14 @@ struct EditCase
     const char* what;
     std::vector<const char*> switchesOn;
     std::vector<Gesture> gestures;
-    std::vector<XY> points; // expected, in list order
-    int selected;           // expected selected index, -1 for none
+    std::vector<XY> points;       // expected, in list order
+    int selected;                 // expected selected index, -1 for none
     std::vector<XY> handles = {}; // the selected point's left and right handle, when given
 };
 
 const float kMid = 0.5f;
 
+// clang-format off
 const EditCase kEdits[] = {
     {"a click on empty space adds a selected point with handles 0.1 either side",
      {}, {{Op::press, 462, 66}}, {{0, kMid}, {0.5f, kMid}, {1, kMid}}, 1, {{0.4f, kMid}, {0.6f, kMid}}},
@@ -110,6 +111,7 @@ const EditCase kEdits[] = {
     {"in step mode a press adds no point",
      {ParameterIds::freeEnvelopeStepMode}, {{Op::press, 462, 66}, {Op::drag, 600, 10}}, {{0, kMid}, {1, kMid}}, -1},
 };
+// clang-format on
 
 void PrintTo(const EditCase& c, std::ostream* os)
 {
@@ -224,13 +226,11 @@ TEST_F(EnvelopeEditor, StepModeDragsAndDoubleClicksIgnoreEverythingOutsideTheSte
         float value; // what that step holds afterwards
     };
     const StepCase cases[] = {
-        {Op::drag, 0, 0, 0, 1.0f},    {Op::drag, 100, 0, 1, 1.0f},  {Op::drag, 923, 0, 15, 1.0f},
-        {Op::drag, 400, 132, 6, -1.0f}, {Op::drag, 500, 66, 8, 0.0f}, {Op::drag, 500, 400, 8, -1.0f},
-        {Op::drag, 924, 0, -1, 0},    {Op::drag, -5, 0, -1, 0},     {Op::drag, 2000, 0, -1, 0},
-        {Op::doubleClick, 183, 50, 3, 0.0f},
-        {Op::doubleClick, -1, 50, -1, 0}, // left of the first bar
-        {Op::doubleClick, -400, 50, -1, 0},
-        {Op::doubleClick, 924, 50, -1, 0},
+        {Op::drag, 0, 0, 0, 1.0f},           {Op::drag, 100, 0, 1, 1.0f},       {Op::drag, 923, 0, 15, 1.0f},
+        {Op::drag, 400, 132, 6, -1.0f},      {Op::drag, 500, 66, 8, 0.0f},      {Op::drag, 500, 400, 8, -1.0f},
+        {Op::drag, 924, 0, -1, 0},           {Op::drag, -5, 0, -1, 0},          {Op::drag, 2000, 0, -1, 0},
+        {Op::doubleClick, 183, 50, 3, 0.0f}, {Op::doubleClick, -1, 50, -1, 0}, // left of the first bar
+        {Op::doubleClick, -400, 50, -1, 0},  {Op::doubleClick, 924, 50, -1, 0},
     };
     for (const auto& c : cases)
     {
@@ -256,20 +256,20 @@ TEST_F(EnvelopeEditor, GridFromTheTimeSignatureAndTheTimeFactor)
         int divisions;
     };
     const GridCase cases[] = {
-        {4, 4, 4, 8},      // 4/4 at "1/1"
-        {4, 4, 0.5f, 64},  // at "8/1"
-        {4, 4, 8, 4},      // at "1/2": the numerator wins
-        {4, 4, 64, 4},     // at "1/16"
-        {3, 4, 1, 24},     // 3/4 at "4/1"
-        {7, 8, 2, 56},     //
-        {1, 4, 4, 2},      //
-        {0, 4, 4, 0},      // no numerator: no grid
-        {0.5f, 4, 4, 0},   //
-        {-3, 4, 4, 0},     //
-        {nan, 4, 4, 0},    //
-        {4, 4, 0, 0},      // no time factor
-        {4, 4, -1, 0},     //
-        {4, nan, 4, 0},    //
+        {4, 4, 4, 8},        // 4/4 at "1/1"
+        {4, 4, 0.5f, 64},    // at "8/1"
+        {4, 4, 8, 4},        // at "1/2": the numerator wins
+        {4, 4, 64, 4},       // at "1/16"
+        {3, 4, 1, 24},       // 3/4 at "4/1"
+        {7, 8, 2, 56},       //
+        {1, 4, 4, 2},        //
+        {0, 4, 4, 0},        // no numerator: no grid
+        {0.5f, 4, 4, 0},     //
+        {-3, 4, 4, 0},       //
+        {nan, 4, 4, 0},      //
+        {4, 4, 0, 0},        // no time factor
+        {4, 4, -1, 0},       //
+        {4, nan, 4, 0},      //
         {99, 64, 0.5f, 924}, // never more lines than pixels
     };
     for (const auto& c : cases)
@@ -308,7 +308,7 @@ TEST_F(EnvelopeEditor, PlayingPositionsMarkTheirSixteenths)
     set(ParameterIds::freeEnvelopeTime, 4.0f / 7.0f); // few grid lines
     auto& target = view();
     const int y = 10;
-    const int quiet = 300;   // a sixteenth no case plays
+    const int quiet = 300; // a sixteenth no case plays
     struct MarkCase
     {
         bool trigger;
@@ -318,8 +318,8 @@ TEST_F(EnvelopeEditor, PlayingPositionsMarkTheirSixteenths)
         std::vector<int> clear;  // and expected clear
     };
     const MarkCase cases[] = {
-        {false, 0.0f, {}, {}, {490, 80}},       // position 0 draws nothing
-        {false, 0.5f, {}, {470, 515}, {80}},    // the ninth sixteenth: 462 to 519
+        {false, 0.0f, {}, {}, {490, 80}},                   // position 0 draws nothing
+        {false, 0.5f, {}, {470, 515}, {80}},                // the ninth sixteenth: 462 to 519
         {true, 0.5f, {0.1f, 0.8f, 0.0f}, {80, 700}, {490}}, // per voice; the shared position is not shown
         {true, 0.5f, {0.0f}, {}, {80, 490, 700}},
     };

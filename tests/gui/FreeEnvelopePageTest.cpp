@@ -33,9 +33,7 @@ TEST_F(FreeEnvelopePage, TheCombosShowTheTimeOfEachValueAndSetIt)
         std::vector<const char*> texts; // for the values 0, 1, 2, ...
     };
     const ComboCase cases[] = {
-        {Control::timeBox,
-         ParameterIds::freeEnvelopeTime,
-         {"8/1", "4/1", "2/1", "1/1", "1/2", "1/4", "1/8", "1/16"}},
+        {Control::timeBox, ParameterIds::freeEnvelopeTime, {"8/1", "4/1", "2/1", "1/1", "1/2", "1/4", "1/8", "1/16"}},
         {Control::timeSpecialBox, ParameterIds::freeEnvelopeTimeSpecial, {"-", "D", "T"}},
     };
     for (const auto& c : cases)
@@ -77,8 +75,8 @@ TEST_F(FreeEnvelopePage, ResetGivesTheDefaultShapeAndZeroStepsAndNeverStaysLit)
     {
         SCOPED_TRACE(stepMode ? "step mode" : "curve mode");
         set(ParameterIds::freeEnvelopeStepMode, 0.0f);
-        view.mouseDown(guiprobe::mouseAt(view, {300.0f, 20.0f}));  // adds a selected point
-        view.mouseDown(guiprobe::mouseAt(view, {0.0f, 66.0f}));    // selects the start point
+        view.mouseDown(guiprobe::mouseAt(view, {300.0f, 20.0f})); // adds a selected point
+        view.mouseDown(guiprobe::mouseAt(view, {0.0f, 66.0f}));   // selects the start point
         view.mouseDrag(guiprobe::mouseAt(view, {0.0f, 0.0f}, {0.0f, 66.0f}, true));
         for (int i = 0; i < 16; ++i)
             model().setEnvelopeStep(i, 0.5f);

@@ -26,9 +26,8 @@ struct PageCase
 
 template <typename Page> PageCase pageCase(const char* name, size_t boundParameters)
 {
-    return {name, [](juce::Component& page) -> PageControls::ControlSet& {
-                return dynamic_cast<Page&>(page).getControls();
-            },
+    return {name,
+            [](juce::Component& page) -> PageControls::ControlSet& { return dynamic_cast<Page&>(page).getControls(); },
             [](QuibAudioProcessor& processor, QuibDisplay& display) -> std::unique_ptr<juce::Component> {
                 return std::make_unique<Page>(processor, display);
             },

@@ -34,7 +34,7 @@ protected:
         guiprobe::writePicture(whole.getClippedImage(area), fileName);
         // Twice the size, for the details.
         const auto zoomed = whole.getClippedImage(area).rescaled(area.getWidth() * 2, area.getHeight() * 2,
-                                                                  juce::Graphics::lowResamplingQuality);
+                                                                 juce::Graphics::lowResamplingQuality);
         guiprobe::writePicture(zoomed, fileName.replace(".png", "-x2.png"));
     }
 };

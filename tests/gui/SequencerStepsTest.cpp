@@ -147,7 +147,7 @@ TEST_F(SequencerSteps, PlusAndMinusMoveTheOffsetWithinFourOctaves)
         int expected;
     };
     const OffsetCase cases[] = {
-        {0, true, 1},    {0, false, -1},   {47, true, 48},   {48, true, 48},   {-48, false, -48},
+        {0, true, 1},      {0, false, -1}, {47, true, 48},  {48, true, 48},   {-48, false, -48},
         {-47, false, -48}, {60, true, 48}, {60, false, 48}, {-60, true, -48}, {-60, false, -48},
     };
     for (const auto& c : cases)

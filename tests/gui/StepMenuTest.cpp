@@ -1,10 +1,10 @@
 // The step menu: its items, what each chosen item does to the 16 steps (through a column
 // of the page, as the menu hands its result over), the random patterns with a seeded
 // generator, and a result that arrives after its column was deleted.
+#include "gui/pages/StepMenu.h"
 #include "gui/pages/QuibSequencerStep.h"
 #include "gui/pages/QuibSequencerSteps.h"
 #include "gui/pages/SequencerComponent.h"
-#include "gui/pages/StepMenu.h"
 #include "processor/ParameterIds.h"
 #include "support/PageFixture.h"
 
@@ -98,8 +98,8 @@ void PrintTo(const ActionCase& c, std::ostream* os)
 struct RandomCase
 {
     int id;
-    bool notes;              // note offsets, else velocities
-    std::set<int> allowed;   // for notes: every value that may come up (all of them do)
+    bool notes;            // note offsets, else velocities
+    std::set<int> allowed; // for notes: every value that may come up
 };
 
 std::set<int> range(int from, int to, int step = 1)
@@ -202,8 +202,8 @@ TEST_F(StepMenuActions, TheMenuListsItsItemsWithTheRandomPatternsLast)
                 random.emplace_back(sub.getItem().text, sub.getItem().itemID);
     }
     const std::vector<std::pair<juce::String, int>> expectedTop = {
-        {"Reset All", 5},  {"Delete Step", 1}, {"Copy Step", 2}, {"Paste Step", 4}, {"Set Velocity Global", 3},
-        {"Random Pattern Generator", 0}};
+        {"Reset All", 5},  {"Delete Step", 1},         {"Copy Step", 2},
+        {"Paste Step", 4}, {"Set Velocity Global", 3}, {"Random Pattern Generator", 0}};
     const std::vector<std::pair<juce::String, int>> expectedRandom = {
         {"Random Notes", 10},          {"Random Notes 1 Octave", 13}, {"Random Notes 2 Octave", 14},
         {"Random Notes 3 Octave", 15}, {"Random Notes 4 Octave", 16}, {"Random Notes 5 Octave", 19},

@@ -18,9 +18,8 @@ protected:
     PageFixture()
     {
         const auto& settings = *processor->properties;
-        MainPanel::applyColourScheme(QuibLookAndFeel::getInstance(),
-                                     {settings.backgroundColour, settings.textColour, settings.borderColour,
-                                      settings.sliderArcColour});
+        MainPanel::applyColourScheme(QuibLookAndFeel::getInstance(), {settings.backgroundColour, settings.textColour,
+                                                                      settings.borderColour, settings.sliderArcColour});
     }
 
     ~PageFixture() override { page.reset(); }
