@@ -11,12 +11,7 @@
 class EffectsPage : public PageFixture
 {
 protected:
-    FxComponent& fxPage()
-    {
-        if (page == nullptr)
-            open<FxComponent>();
-        return dynamic_cast<FxComponent&>(*page);
-    }
+    FxComponent& fxPage() { return opened<FxComponent>(); }
 
     // Only the page's own painting, over white.
     juce::Image paintPageOnly()

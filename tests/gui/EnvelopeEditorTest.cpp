@@ -122,12 +122,7 @@ void PrintTo(const EditCase& c, std::ostream* os)
 class EnvelopeEditor : public PageFixture
 {
 protected:
-    EnvelopeEditorView& view()
-    {
-        if (page == nullptr)
-            open<FreeEnvelopeComponent>();
-        return dynamic_cast<FreeEnvelopeComponent&>(*page).getEditorView();
-    }
+    EnvelopeEditorView& view() { return opened<FreeEnvelopeComponent>().getEditorView(); }
 
     void setSwitch(const char* id, bool on) { set(id, on ? 1.0f : 0.0f); }
 

@@ -4,6 +4,7 @@
 #include "gui/pages/FreeEnvelopeComponent.h"
 #include "gui/widgets/QuibComboBox.h"
 #include "processor/ParameterIds.h"
+#include "support/ControlChecks.h"
 #include "support/PageFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,7 @@ using Control = FreeEnvelopeComponent::Control;
 class FreeEnvelopePage : public PageFixture
 {
 protected:
-    FreeEnvelopeComponent& envelopePage()
-    {
-        if (page == nullptr)
-            open<FreeEnvelopeComponent>();
-        return dynamic_cast<FreeEnvelopeComponent&>(*page);
-    }
+    FreeEnvelopeComponent& envelopePage() { return opened<FreeEnvelopeComponent>(); }
 
     juce::ComboBox& box(Control c) { return dynamic_cast<juce::ComboBox&>(envelopePage().getControl(c)); }
     juce::Button& button(Control c) { return dynamic_cast<juce::Button&>(envelopePage().getControl(c)); }
@@ -39,15 +35,7 @@ TEST_F(FreeEnvelopePage, TheCombosShowTheTimeOfEachValueAndSetIt)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.id);
-        auto& combo = box(c.control);
-        const auto maximum = static_cast<float>(c.texts.size() - 1);
-        for (size_t value = 0; value < c.texts.size(); ++value)
-        {
-            set(c.id, static_cast<float>(value) / maximum);
-            EXPECT_EQ(combo.getText(), c.texts[value]) << "value " << value;
-        }
-        combo.setSelectedItemIndex(1, juce::sendNotificationSync);
-        EXPECT_FLOAT_EQ(value(c.id) * maximum, 1.0f);
+        controlcheck::expectItemsForEachValue(box(c.control), parameter(c.id), c.texts);
     }
 }
 

@@ -6,11 +6,12 @@
 #include "gui/pages/FxComponent.h"
 #include "gui/pages/SequencerComponent.h"
 #include "processor/ParameterIds.h"
+#include "support/ControlChecks.h"
 #include "support/PageFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <functional>
 
 using PageControls::Kind;
 
@@ -50,16 +51,6 @@ bool isKnob(Kind kind)
     return kind == Kind::knob || kind == Kind::bipolarKnob;
 }
 
-// What a control shows, as a normalised parameter value.
-float shown(juce::Component& control)
-{
-    if (auto* slider = dynamic_cast<juce::Slider*>(&control))
-        return static_cast<float>(slider->getValue());
-    if (auto* button = dynamic_cast<juce::Button*>(&control))
-        return button->getToggleState() ? 1.0f : 0.0f;
-    auto& box = dynamic_cast<juce::ComboBox&>(control);
-    return static_cast<float>(box.getSelectedItemIndex()) / static_cast<float>(box.getNumItems() - 1);
-}
 } // namespace
 
 class PageBinding : public PageFixture, public testing::WithParamInterface<PageCase>
@@ -68,14 +59,6 @@ protected:
     PageBinding() { page = GetParam().make(*processor, display); }
 
     PageControls::ControlSet& controls() { return GetParam().controls(*page); }
-
-    std::map<juce::String, float> allValues()
-    {
-        std::map<juce::String, float> values;
-        for (const auto& id : ids())
-            values[id] = value(id);
-        return values;
-    }
 };
 
 TEST_P(PageBinding, EveryControlAndItsParameterFollowEachOther)
@@ -88,40 +71,7 @@ TEST_P(PageBinding, EveryControlAndItsParameterFollowEachOther)
             continue;
         SCOPED_TRACE(row.parameter);
         ++bound;
-        auto& control = controls().child(i);
-        const bool isSwitch = row.kind == Kind::button;
-        const bool isBox = row.kind == Kind::comboBox;
-
-        const float before = value(row.parameter);
-        const float target = (isSwitch || isBox) ? (before >= 0.5f ? 0.0f : 1.0f) : (before > 0.5f ? 0.123f : 0.877f);
-        set(row.parameter, target);
-        EXPECT_NEAR(shown(control), target, 1e-6) << "the parameter moves its control";
-
-        const auto values = allValues();
-        float expected = 0.0f;
-        if (auto* slider = dynamic_cast<juce::Slider*>(&control))
-        {
-            expected = target > 0.5f ? 0.25f : 0.75f;
-            slider->setValue(expected, juce::sendNotificationSync);
-        }
-        else if (auto* button = dynamic_cast<juce::Button*>(&control))
-        {
-            expected = target >= 0.5f ? 0.0f : 1.0f;
-            button->triggerClick();
-            guiprobe::runPendingMessages();
-        }
-        else
-        {
-            auto& box = dynamic_cast<juce::ComboBox&>(control);
-            box.setSelectedItemIndex(1, juce::sendNotificationSync);
-            expected = 1.0f / static_cast<float>(box.getNumItems() - 1);
-        }
-        EXPECT_NEAR(value(row.parameter), expected, 1e-6) << "the control moves its parameter";
-        auto now = allValues();
-        auto then = values;
-        now.erase(row.parameter);
-        then.erase(row.parameter);
-        EXPECT_EQ(now, then) << "and no other";
+        controlcheck::expectBoundBothWays(controls().child(i), *processor, row.parameter);
     }
     EXPECT_EQ(bound, GetParam().boundParameters);
 }

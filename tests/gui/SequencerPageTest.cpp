@@ -5,6 +5,7 @@
 #include "gui/widgets/QuibComboBox.h"
 #include "gui/widgets/QuibLookAndFeel.h"
 #include "processor/ParameterIds.h"
+#include "support/ControlChecks.h"
 #include "support/PageFixture.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,7 @@
 class SequencerPage : public PageFixture
 {
 protected:
-    SequencerComponent& sequencerPage()
-    {
-        if (page == nullptr)
-            open<SequencerComponent>();
-        return dynamic_cast<SequencerComponent&>(*page);
-    }
+    SequencerComponent& sequencerPage() { return opened<SequencerComponent>(); }
 
     juce::ComboBox& boxFor(const char* id)
     {
@@ -46,15 +42,7 @@ TEST_F(SequencerPage, TheCombosShowTheItemOfEachValueAndSetIt)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.id);
-        auto& box = boxFor(c.id);
-        const auto maximum = static_cast<float>(c.texts.size() - 1);
-        for (size_t v = 0; v < c.texts.size(); ++v)
-        {
-            set(c.id, static_cast<float>(v) / maximum);
-            EXPECT_EQ(box.getText(), c.texts[v]) << "value " << v;
-        }
-        box.setSelectedItemIndex(box.getNumItems() - 1, juce::sendNotificationSync);
-        EXPECT_FLOAT_EQ(value(c.id), 1.0f) << "the last item is the maximum";
+        controlcheck::expectItemsForEachValue(boxFor(c.id), parameter(c.id), c.texts);
     }
 }
 

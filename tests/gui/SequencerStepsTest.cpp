@@ -17,12 +17,7 @@
 class SequencerSteps : public PageFixture
 {
 protected:
-    QuibSequencerSteps& row()
-    {
-        if (page == nullptr)
-            open<SequencerComponent>();
-        return dynamic_cast<SequencerComponent&>(*page).getStepRow();
-    }
+    QuibSequencerSteps& row() { return opened<SequencerComponent>().getStepRow(); }
 
     QuibSequencerStep& column(int i) { return row().getColumn(i); }
 

@@ -130,12 +130,7 @@ const RandomCase kRandom[] = {
 class StepMenuActions : public PageFixture, public testing::WithParamInterface<ActionCase>
 {
 protected:
-    QuibSequencerSteps& row()
-    {
-        if (page == nullptr)
-            open<SequencerComponent>();
-        return dynamic_cast<SequencerComponent&>(*page).getStepRow();
-    }
+    QuibSequencerSteps& row() { return opened<SequencerComponent>().getStepRow(); }
 
     void setSteps(const Steps& steps)
     {

@@ -24,10 +24,19 @@ protected:
 
     ~PageFixture() override { page.reset(); }
 
+    // A new page, replacing any before it.
     template <typename Page> Page& open()
     {
         page = std::make_unique<Page>(*processor, display);
         page->setVisible(true);
+        return dynamic_cast<Page&>(*page);
+    }
+
+    // The page open now, or a new one.
+    template <typename Page> Page& opened()
+    {
+        if (page == nullptr)
+            return open<Page>();
         return dynamic_cast<Page&>(*page);
     }
 
