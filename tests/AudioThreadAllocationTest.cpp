@@ -12,10 +12,15 @@
 
 namespace
 {
+using Phrase = void (*)(juce::MidiBuffer&, int block, int blockSize);
+void addPhrase(juce::MidiBuffer& midi, int block, int blockSize);
+void addMpePhrase(juce::MidiBuffer& midi, int block, int blockSize);
+
 struct AllocationCase
 {
     const char* what;
     std::vector<std::pair<const char*, float>> settings; // normalised values
+    Phrase phrase = addPhrase;
 };
 
 const AllocationCase kCases[] = {
@@ -30,6 +35,7 @@ const AllocationCase kCases[] = {
       {"delaySync", 1.0f},
       {"reverbOn", 1.0f}}},
     {"MonoLegatoGlide", {{"numberOfVoices", 0.0f}, {"portamentoMode", 1.0f}}},
+    {"Mpe", {{"mpeEnabled", 1.0f}, {"mpePitchEnabled", 1.0f}}, addMpePhrase},
 };
 
 void PrintTo(const AllocationCase& c, std::ostream* os)
@@ -85,6 +91,50 @@ void addPhrase(juce::MidiBuffer& midi, int block, int blockSize)
     }
 }
 
+// An MPE phrase: notes on member channels with their own bend, pressure and timbre, the
+// master channel's bend and pedal, notes joining and leaving, a zone reset.
+void addMpePhrase(juce::MidiBuffer& midi, int block, int blockSize)
+{
+    const int at = blockSize / 4;
+    switch (block % 16)
+    {
+        case 0:
+            for (int i = 0; i < 6; ++i)
+            {
+                midi.addEvent(juce::MidiMessage::pitchWheel(2 + i, 8192 + 500 * i), at);
+                midi.addEvent(juce::MidiMessage::noteOn(2 + i, 52 + 3 * i, 0.7f), at + 1);
+            }
+            break;
+        case 2:
+            for (int i = 0; i < 6; ++i)
+            {
+                midi.addEvent(juce::MidiMessage::channelPressureChange(2 + i, 40 + 10 * i), at);
+                midi.addEvent(juce::MidiMessage::controllerEvent(2 + i, 74, 30 + 12 * i), at + 2);
+                midi.addEvent(juce::MidiMessage::pitchWheel(2 + i, 4000 + 1500 * i), at + 4);
+            }
+            midi.addEvent(juce::MidiMessage::pitchWheel(1, 12000), at + 6);
+            break;
+        case 4:
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, 64, 127), at);
+            for (int i = 0; i < 3; ++i)
+                midi.addEvent(juce::MidiMessage::noteOff(2 + i, 52 + 3 * i), at + 1);
+            for (int i = 0; i < 8; ++i) // more notes than voices: steals
+                midi.addEvent(juce::MidiMessage::noteOn(8 + i, 70 + i, 0.5f), at + 3);
+            break;
+        case 6:
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, 64, 0), at);
+            midi.addEvent(juce::MidiMessage::pitchWheel(1, 8192), at + 1);
+            for (int i = 3; i < 6; ++i)
+                midi.addEvent(juce::MidiMessage::noteOff(2 + i, 52 + 3 * i), at + 2);
+            break;
+        case 8:
+            midi.addEvent(juce::MidiMessage::allNotesOff(1), at);
+            break;
+        default:
+            break;
+    }
+}
+
 TEST_P(AudioThreadAllocation, TheCallbackNeitherAllocatesNorFrees)
 {
     for (const double rate : {44100.0, 96000.0})
@@ -102,7 +152,7 @@ TEST_P(AudioThreadAllocation, TheCallbackNeitherAllocatesNorFrees)
         const int blocks = static_cast<int>(2.0 * rate) / blockSize;
         std::vector<juce::MidiBuffer> phrase(static_cast<size_t>(blocks));
         for (int b = 0; b < blocks; ++b)
-            addPhrase(phrase[static_cast<size_t>(b)], b, blockSize);
+            GetParam().phrase(phrase[static_cast<size_t>(b)], b, blockSize);
 
         // One pass to let everything that prepares lazily (first block, first tempo) do so.
         for (auto midi : phrase)
