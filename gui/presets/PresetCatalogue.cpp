@@ -27,16 +27,21 @@ public:
     JobStatus runJob() override
     {
         const auto generation = result->generation;
+        owner.scanRunning = true;
+        const juce::ScopeGuard notRunning{[this] { owner.scanRunning = false; }};
+        owner.scannedCount = 0;
         result->entries.ensureStorageAllocated(files.size());
         for (int i = 0; i < files.size(); ++i)
         {
             // A newer scan, a cancel or the owner's destruction: this result will never show.
             if (shouldExit() || owner.latestGeneration.load() != generation)
                 return jobHasFinished;
+            owner.scannedCount = i;
             auto entry = PresetEntries::scanned(owner.presetsRoot, files.getReference(i), i);
             entry.favourite = PresetFavourites::contains(result->favouriteLines, entry.getFavouriteKey());
             result->entries.add(std::move(entry));
         }
+        owner.scannedCount = files.size();
         owner.publish(std::move(result));
         return jobHasFinished;
     }
