@@ -141,10 +141,23 @@ void PresetCatalogue::handleAsyncUpdate()
 
 const PresetEntry* PresetCatalogue::entryWithIndex(int index) const
 {
+    // An entry's index is its position, unless someone reordered the array.
+    if (juce::isPositiveAndBelow(index, allEntries.size()) && allEntries.getReference(index).index == index)
+        return &allEntries.getReference(index);
     for (const auto& entry : allEntries)
         if (entry.index == index)
             return &entry;
     return nullptr;
+}
+
+juce::Array<PresetEntry> PresetCatalogue::refreshed(const juce::Array<PresetEntry>& copies) const
+{
+    juce::Array<PresetEntry> result;
+    result.ensureStorageAllocated(copies.size());
+    for (const auto& copy : copies)
+        if (const auto* entry = entryWithIndex(copy.index))
+            result.add(*entry);
+    return result;
 }
 
 const PresetEntry* PresetCatalogue::entryWithPath(const juce::String& path) const

@@ -65,6 +65,9 @@ public:
     const juce::Array<PresetEntry>& entries() const { return allEntries; }
     // The entry with that index, or null.
     const PresetEntry* entryWithIndex(int index) const;
+    // The copies as the catalogue now holds them, matched by index (entries it no longer holds
+    // are left out): for the table's visible rows after a favourite click, a save or a rename.
+    juce::Array<PresetEntry> refreshed(const juce::Array<PresetEntry>& copies) const;
     // The first entry with exactly that path, or null.
     const PresetEntry* entryWithPath(const juce::String& path) const;
 

@@ -229,6 +229,9 @@ TEST_F(PresetMetadataSave, ARenameMovesTheFileAndTheEntryKeepsItsMark)
 
     const auto* entry = catalogue.entryWithIndex(index);
     EXPECT_EQ(entry->path, renamed.getFullPathName());
+    const auto visible = catalogue.refreshed(catalogue.entries());
+    ASSERT_EQ(visible.size(), 1);
+    EXPECT_EQ(visible[0].name, "Warmer") << "the table's copies follow";
     EXPECT_EQ(entry->name, "Warmer");
     EXPECT_TRUE(entry->favourite);
     EXPECT_EQ(outcome.favourites, PresetCatalogue::FavouritesWrite::written);
