@@ -27,16 +27,21 @@ public:
     JobStatus runJob() override
     {
         const auto generation = result->generation;
+        owner.scanRunning = true;
+        const juce::ScopeGuard notRunning{[this] { owner.scanRunning = false; }};
+        owner.scannedCount = 0;
         result->entries.ensureStorageAllocated(files.size());
         for (int i = 0; i < files.size(); ++i)
         {
             // A newer scan, a cancel or the owner's destruction: this result will never show.
             if (shouldExit() || owner.latestGeneration.load() != generation)
                 return jobHasFinished;
+            owner.scannedCount = i;
             auto entry = PresetEntries::scanned(owner.presetsRoot, files.getReference(i), i);
             entry.favourite = PresetFavourites::contains(result->favouriteLines, entry.getFavouriteKey());
             result->entries.add(std::move(entry));
         }
+        owner.scannedCount = files.size();
         owner.publish(std::move(result));
         return jobHasFinished;
     }
@@ -136,10 +141,23 @@ void PresetCatalogue::handleAsyncUpdate()
 
 const PresetEntry* PresetCatalogue::entryWithIndex(int index) const
 {
+    // An entry's index is its position, unless someone reordered the array.
+    if (juce::isPositiveAndBelow(index, allEntries.size()) && allEntries.getReference(index).index == index)
+        return &allEntries.getReference(index);
     for (const auto& entry : allEntries)
         if (entry.index == index)
             return &entry;
     return nullptr;
+}
+
+juce::Array<PresetEntry> PresetCatalogue::refreshed(const juce::Array<PresetEntry>& copies) const
+{
+    juce::Array<PresetEntry> result;
+    result.ensureStorageAllocated(copies.size());
+    for (const auto& copy : copies)
+        if (const auto* entry = entryWithIndex(copy.index))
+            result.add(*entry);
+    return result;
 }
 
 const PresetEntry* PresetCatalogue::entryWithPath(const juce::String& path) const

@@ -51,6 +51,10 @@ public:
     // The first scan result has been taken over.
     bool hasScanResult() const { return takenOverGeneration > 0; }
     uint64_t scanGeneration() const { return latestGeneration.load(); }
+    // The worker is reading files, and how many the running (or last) scan has read: for a
+    // progress text.
+    bool isScanRunning() const { return scanRunning.load(); }
+    int scannedFiles() const { return scannedCount.load(); }
 
     // Takes over the newest finished scan now, if there is one. True when entries() changed.
     bool takeOverFinishedScan();
@@ -61,6 +65,9 @@ public:
     const juce::Array<PresetEntry>& entries() const { return allEntries; }
     // The entry with that index, or null.
     const PresetEntry* entryWithIndex(int index) const;
+    // The copies as the catalogue now holds them, matched by index (entries it no longer holds
+    // are left out): for the table's visible rows after a favourite click, a save or a rename.
+    juce::Array<PresetEntry> refreshed(const juce::Array<PresetEntry>& copies) const;
     // The first entry with exactly that path, or null.
     const PresetEntry* entryWithPath(const juce::String& path) const;
 
@@ -116,6 +123,8 @@ private:
     bool favouritesReadable = false;
 
     std::atomic<uint64_t> latestGeneration{0};
+    std::atomic<bool> scanRunning{false};
+    std::atomic<int> scannedCount{0};
     uint64_t takenOverGeneration = 0;
     std::mutex finishedLock;
     std::unique_ptr<ScanResult> finished;
