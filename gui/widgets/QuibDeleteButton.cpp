@@ -13,8 +13,7 @@ void QuibDeleteButton::paintButton(juce::Graphics& g, bool, bool)
 
     g.setColour(ink);
     g.fillRoundedRectangle(1.0f, 1.0f, w - 2.0f, h - 2.0f, 4.5f);
-    g.setColour(getToggleState() && enabled ? juce::Colour(0xff77bb66).interpolatedWith(background, 0.3f)
-                                            : background);
+    g.setColour(getToggleState() && enabled ? juce::Colour(0xff77bb66).interpolatedWith(background, 0.3f) : background);
     g.fillRoundedRectangle(3.0f, 3.0f, w - 6.0f, h - 6.0f, 3.5f);
 
     g.setColour(enabled ? ink : juce::Colour(0x80000000));

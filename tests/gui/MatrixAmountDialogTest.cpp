@@ -148,8 +148,7 @@ const KnobCase kKnobCases[] = {
     {"a quarter of 24 semitones", M::lfo1Source, M::osc1TuneTarget, false, 0.75, "Osc1Tune", "6.00", 0.25f},
     {"snapped to a whole semitone", M::lfo1Source, M::osc1TuneTarget, true, 0.6, "Osc1Tune", "1", 1.0f / 24.0f},
     {"snapped to nothing is 0, not -0", M::lfo1Source, M::osc1TuneTarget, true, 0.45, "Osc1Tune", "0", 0.0f},
-    {"an LFO rate from +2: 100 x 2 x 1", M::plusTwoSource, M::lfo1RateTarget, false, 1.0, "Lfo1Rate", "200.00",
-     1.0f},
+    {"an LFO rate from +2: 100 x 2 x 1", M::plusTwoSource, M::lfo1RateTarget, false, 1.0, "Lfo1Rate", "200.00", 1.0f},
     {"a snapped pulse width at the knob's end", M::lfo1Source, M::osc1PwTarget, true, 1.0, "Osc1Pw", "1", 2.0f},
     {"negative amounts", M::velocitySource, M::masterPanTarget, false, 0.25, "MasterPan", "-0.25", -0.25f},
 };
@@ -308,9 +307,8 @@ TEST_F(MatrixAmountDialog, PressesInsideKeepItOpenAndPressesOutsideCloseIt)
 TEST_F(MatrixAmountDialog, PictureOfThePanelWithCablesAndTheDialog)
 {
     const std::pair<const char*, const char*> cables[] = {
-        {"LFO 1", "Filter1Cutoff"}, {"ModWheel", "Filter1Cutoff"}, {"ADSR 1", "Osc2Tune"},
-        {"Velocity", "MasterVolume"}, {"SubOsc", "FM"},           {"MOD Env", "Lfo2Rate"},
-        {"LFO 2", "Osc1Pw"},
+        {"LFO 1", "Filter1Cutoff"}, {"ModWheel", "Filter1Cutoff"}, {"ADSR 1", "Osc2Tune"}, {"Velocity", "MasterVolume"},
+        {"SubOsc", "FM"},           {"MOD Env", "Lfo2Rate"},       {"LFO 2", "Osc1Pw"},
     };
     for (const auto& [from, to] : cables)
     {

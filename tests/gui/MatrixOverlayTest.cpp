@@ -110,12 +110,7 @@ const SequenceCase kSequences[] = {
      {},
      nullptr,
      false},
-    {"at rest a knob takes the press",
-     {point(1074, 486)},
-     {Landed::panel},
-     {},
-     nullptr,
-     false},
+    {"at rest a knob takes the press", {point(1074, 486)}, {Landed::panel}, {}, nullptr, false},
     {"connecting an existing pair adds nothing and comes to rest",
      {at("Velocity"), at("MasterVolume"), at("MasterVolume"), at("Velocity")},
      {Landed::overlay, Landed::overlay, Landed::overlay, Landed::overlay},
@@ -205,7 +200,7 @@ TEST_F(MatrixOverlay, CableAlphaByteRoundsTiesToEven)
     const std::pair<float, int> cases[] = {
         {0.3f, 0x4c}, // 76.5 in single precision: the tie goes to 76
         {0.5f, 128},  // 127.5: to 128
-        {0.0f, 0},     {-0.2f, 0}, {1.0f, 255}, {1.7f, 255}, {std::nanf(""), 0},
+        {0.0f, 0},    {-0.2f, 0}, {1.0f, 255}, {1.7f, 255}, {std::nanf(""), 0},
     };
     for (const auto& [alpha, expected] : cases)
         EXPECT_EQ(MatrixView::cableAlphaByte(alpha), expected) << alpha;
@@ -234,8 +229,8 @@ TEST_F(MatrixOverlay, ACableAppearsWithinATickInItsSourceColourAtTheStoredTransp
 TEST_F(MatrixOverlay, EachSourceGroupHasItsCableColour)
 {
     const std::pair<int, juce::uint32> cases[] = {
-        {M::adsrAmpSource, 0xffffff22}, {M::adsr1Source, 0xffffff22}, {M::modEnvSource, 0xffffff22},
-        {M::lfo1Source, 0x9923ff22},    {M::lfo2Source, 0x9923ff22},  {M::subOscSource, 0xffffffff},
+        {M::adsrAmpSource, 0xffffff22},  {M::adsr1Source, 0xffffff22},       {M::modEnvSource, 0xffffff22},
+        {M::lfo1Source, 0x9923ff22},     {M::lfo2Source, 0x9923ff22},        {M::subOscSource, 0xffffffff},
         {M::velocitySource, 0xffff2322}, {M::noiseColourSource, 0xffff2322},
     };
     for (const auto& [source, colour] : cases)

@@ -39,8 +39,8 @@ protected:
         return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(),
                                 juce::ModifierKeys(mods), juce::MouseInputSource::defaultPressure,
                                 juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                                juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY,
-                                &component, &component, now, at.toFloat(), now, 1, false);
+                                juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component,
+                                &component, now, at.toFloat(), now, 1, false);
     }
 
     static void click(juce::Component& component, bool right = false)
@@ -96,11 +96,12 @@ protected:
     static juce::Point<int> cablePoint(juce::Point<int> a, juce::Point<int> b, float t)
     {
         const int dx = b.x - a.x;
-        const auto c = juce::Point<float>(
-            static_cast<float>(a.x + dx / 2) + (a.y > b.y ? 0.5f : -0.5f) * static_cast<float>(dx),
-            static_cast<float>(std::max(a.y, b.y)) + 60.0f);
+        const auto c =
+            juce::Point<float>(static_cast<float>(a.x + dx / 2) + (a.y > b.y ? 0.5f : -0.5f) * static_cast<float>(dx),
+                               static_cast<float>(std::max(a.y, b.y)) + 60.0f);
         const float u = 1.0f - t;
-        const auto p = a.toFloat() * (u * u * u + 3.0f * u * u * t) + c * (3.0f * u * t * t) + b.toFloat() * (t * t * t);
+        const auto p =
+            a.toFloat() * (u * u * u + 3.0f * u * u * t) + c * (3.0f * u * t * t) + b.toFloat() * (t * t * t);
         return {static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y))};
     }
 
