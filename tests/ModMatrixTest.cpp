@@ -31,6 +31,19 @@ protected:
                 matrix.sourceValues[static_cast<size_t>(s)] = value;
     }
 
+    // LFO 1 at its full amount on the master volume, evaluated once in every voice.
+    void modulateMasterVolumeInEveryVoice()
+    {
+        matrix.addConnection(M::lfo1Source, M::masterVolumeTarget);
+        matrix.setConnectionAmount(M::lfo1Source, M::masterVolumeTarget, 1.0f, false, 1.0f);
+        setAllSources(1.0f);
+        for (int voice = 0; voice < M::numVoices; ++voice)
+        {
+            matrix.currentVoice = voice;
+            matrix.evaluate();
+        }
+    }
+
     float offset(int target) const { return matrix.getTargetValue(target) - matrix.getBaseValue(target); }
 
     ParameterOnlyProcessor processor;
@@ -161,15 +174,9 @@ TEST_F(ModMatrixTest, EachVoiceHasItsOwnRow)
 
 TEST_F(ModMatrixTest, RemovingTheOnlyConnectionRestoresTheBaseInEveryVoice)
 {
-    matrix.addConnection(M::lfo1Source, M::masterVolumeTarget);
-    matrix.setConnectionAmount(M::lfo1Source, M::masterVolumeTarget, 1.0f, false, 1.0f);
-    setAllSources(1.0f);
+    modulateMasterVolumeInEveryVoice();
     for (int voice = 0; voice < M::numVoices; ++voice)
-    {
-        matrix.currentVoice = voice;
-        matrix.evaluate();
-        ASSERT_NE(matrix.getTargetValue(M::masterVolumeTarget), matrix.getBaseValue(M::masterVolumeTarget));
-    }
+        ASSERT_NE(matrix.getTargetValue(voice, M::masterVolumeTarget), matrix.getBaseValue(M::masterVolumeTarget));
 
     EXPECT_TRUE(matrix.removeConnection(M::lfo1Source, M::masterVolumeTarget));
     matrix.currentVoice = 0;
@@ -286,14 +293,7 @@ TEST_F(ModMatrixTest, AmountsAreStoredAsKnobPositionAndDepth)
 
 TEST_F(ModMatrixTest, RemovingAMissingPairLeavesEveryRowAlone)
 {
-    matrix.addConnection(M::lfo1Source, M::masterVolumeTarget);
-    matrix.setConnectionAmount(M::lfo1Source, M::masterVolumeTarget, 1.0f, false, 1.0f);
-    setAllSources(1.0f);
-    for (int voice = 0; voice < M::numVoices; ++voice)
-    {
-        matrix.currentVoice = voice;
-        matrix.evaluate();
-    }
+    modulateMasterVolumeInEveryVoice();
     const float modulated = matrix.getTargetValue(M::numVoices - 1, M::masterVolumeTarget);
     ASSERT_NE(modulated, matrix.getBaseValue(M::masterVolumeTarget));
 
