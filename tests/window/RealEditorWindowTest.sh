@@ -6,10 +6,12 @@
 # and is stored as the scale, saves a screenshot, and closes the editor.
 #
 # usage: RealEditorWindowTest.sh <editor-host> <plugin.vst3> <screenshot.png> <knob x> <knob y> <parameter>
-# The knob's position is its centre in the editor's 1136 x 900 design pixels.
+#        [<tab x> <tab y>]
+# The knob's position is its centre in the editor's 1136 x 900 design pixels; with a tab's
+# position, that tab of the page area is clicked first (for a knob on one of its pages).
 set -euo pipefail
 
-host=$1 plugin=$2 screenshot=$3 knobX=$4 knobY=$5 parameter=$6
+host=$1 plugin=$2 screenshot=$3 knobX=$4 knobY=$5 parameter=$6 tabX=${7:-} tabY=${8:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/brenor-window-XXXXXX")
 pids=()
 
@@ -73,20 +75,27 @@ await editor 1 300 || fail "the editor did not open"
 read -r _ x y width height < <(grep '^editor' "$work/host.out")
 before=$(grep '^value' "$work/host.out" | head -n 1 | cut -d' ' -f2)
 
-# The knob's centre on the screen, at the editor's scale.
-px=$(awk -v o="$x" -v k="$knobX" -v w="$width" 'BEGIN { printf "%d", o + k * w / 1136 }')
-py=$(awk -v o="$y" -v k="$knobY" -v h="$height" 'BEGIN { printf "%d", o + k * h / 900 }')
+# A design position on the screen, at the editor's scale.
+screenX() { awk -v o="$x" -v k="$1" -v w="$width" 'BEGIN { printf "%d", o + k * w / 1136 }'; }
+screenY() { awk -v o="$y" -v k="$1" -v h="$height" 'BEGIN { printf "%d", o + k * h / 900 }'; }
+
+# A click on a design position.
+clickAt() {
+    xdotool mousemove "$(screenX "$1")" "$(screenY "$2")"
+    sleep 0.3
+    xdotool click 1
+    sleep 0.5
+}
+
+if [ -n "$tabX" ]; then
+    clickAt "$tabX" "$tabY"
+fi
+
+px=$(screenX "$knobX")
+py=$(screenY "$knobY")
 
 drag "$px" "$py" 0 -64
 
-# A click on a design point at the editor's scale.
-clickAt() {
-    xdotool mousemove "$(awk -v o="$x" -v k="$1" -v w="$width" 'BEGIN { printf "%d", o + k * w / 1136 }')" \
-        "$(awk -v o="$y" -v k="$2" -v h="$height" 'BEGIN { printf "%d", o + k * h / 900 }')"
-    sleep 0.3
-    xdotool click 1
-    sleep 0.3
-}
 # The centres of the "LFO 1" source and the "Filter1Cutoff" target connectors.
 clickAt 880 592
 clickAt 720 312
