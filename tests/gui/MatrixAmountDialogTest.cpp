@@ -322,6 +322,12 @@ TEST_F(MatrixAmountDialog, PictureOfThePanelWithCablesAndTheDialog)
     overlay().timerCallback();
     openFromButton("Filter1Cutoff");
     ASSERT_EQ(dialog().getRows().size(), 2u);
+    // As after the first ticks: the panel adapted to the serial filter routing and the LFO
+    // triggers, and the display showing the hovered amount.
+    auto& knob = *row(0).knob;
+    knob.mouseEnter(eventAt(knob, {45, 20}));
+    panel().timerCallback();
+    display().timerCallback();
 
     const auto picture = guiprobe::render(panel());
     guiprobe::writePicture(picture, "matrix-overlay.png");
