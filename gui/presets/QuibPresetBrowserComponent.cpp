@@ -402,7 +402,7 @@ bool QuibPresetBrowserComponent::renameSelected(const PresetEntry& entry)
     if (result == PresetMetadata::RenameResult::renamed)
     {
         const auto newPath = outcome.rename.file.getFullPathName();
-        presetListBox->followRename(entry.path, newPath);
+        presetListBox->refresh();
         if (outcome.favourites == PresetCatalogue::FavouritesWrite::failed)
             report("The favourites file could not be written.");
         presetInterface.setCurrentPresetPath(newPath);
@@ -426,7 +426,7 @@ void QuibPresetBrowserComponent::writeMetadataOfSelectedRows()
 
     const auto paths = presetListBox->selectedPaths();
     const auto saved = presetListBox->getCatalogue().saveMetadata(paths, edit);
-    presetListBox->refreshVisibleEntries(paths);
+    presetListBox->refresh();
 
     juce::StringArray problems;
     for (const auto& failure : saved.failures)

@@ -161,25 +161,9 @@ juce::StringArray QuibPresetListBox::selectedPaths() const
     return paths;
 }
 
-void QuibPresetListBox::refreshVisibleEntries(const juce::StringArray& paths)
+void QuibPresetListBox::refresh()
 {
-    for (auto& entry : visibleEntries)
-        if (paths.contains(entry.path))
-            if (const auto* current = catalogue.entryWithPath(entry.path))
-                entry = *current;
-    repaint();
-}
-
-void QuibPresetListBox::followRename(const juce::String& oldPath, const juce::String& newPath)
-{
-    for (auto& entry : visibleEntries)
-    {
-        if (entry.path == oldPath)
-        {
-            PresetEntries::updatePath(entry, catalogue.root(), newPath);
-            break;
-        }
-    }
+    visibleEntries = catalogue.refreshed(visibleEntries);
     repaint();
 }
 
@@ -230,15 +214,12 @@ void QuibPresetListBox::cellClicked(int rowNumber, int columnId, const juce::Mou
 {
     if (columnId != PresetOrder::favouriteColumn || rowNumber < 0 || rowNumber >= visibleEntries.size())
         return;
-    auto& entry = visibleEntries.getReference(rowNumber);
-    const bool wanted = !entry.favourite;
+    const auto& entry = visibleEntries.getReference(rowNumber);
     // The catalogue writes the file at once; a mark that could not be stored is not shown.
-    const auto written = catalogue.setFavourite(entry.index, wanted);
-    if (written == PresetCatalogue::FavouritesWrite::written)
-        entry.favourite = wanted;
-    else if (onFavouriteNotSaved)
+    const auto written = catalogue.setFavourite(entry.index, !entry.favourite);
+    refresh();
+    if (written != PresetCatalogue::FavouritesWrite::written && onFavouriteNotSaved)
         onFavouriteNotSaved(written);
-    repaint();
 }
 
 void QuibPresetListBox::cellDoubleClicked(int, int, const juce::MouseEvent&)

@@ -49,10 +49,9 @@ public:
     // The visible entries' paths at the selected rows in ascending row order (empty for a row
     // beyond them).
     juce::StringArray selectedPaths() const;
-    // Takes the catalogue's new state of these files into the visible entries.
-    void refreshVisibleEntries(const juce::StringArray& paths);
-    // A renamed file: the visible entry follows it.
-    void followRename(const juce::String& oldPath, const juce::String& newPath);
+    // The visible entries as the catalogue now holds them (after a save or a rename), in
+    // their rows.
+    void refresh();
 
     const juce::Array<PresetEntry>& allEntries() const { return catalogue.entries(); }
     PresetCatalogue& getCatalogue() { return catalogue; }
