@@ -2,6 +2,8 @@
 
 #include "processor/Utf8Check.h"
 
+#include <string_view>
+
 namespace PresetFavourites
 {
 std::optional<juce::StringArray> readLines(const juce::File& file)
