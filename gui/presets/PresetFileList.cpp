@@ -20,10 +20,18 @@ std::string canonicalKey(const juce::File& folder)
     return error ? folder.getFullPathName().toStdString() : canonical.string();
 }
 
+// Only regular files (or links to them): a named pipe or device with the preset extension
+// would block whoever reads it, the scan thread and the loader alike.
+bool isRegularFile(const juce::File& file)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(file.getFullPathName().toStdString(), error);
+}
+
 void scanInto(Folder& node, const juce::String& extension, std::set<std::string>& seen)
 {
     for (const auto& file : node.folder.findChildFiles(juce::File::findFiles, false, "*"))
-        if (hasExtension(file, extension))
+        if (hasExtension(file, extension) && isRegularFile(file))
             node.files.add(file);
     NaturalOrder order;
     node.files.sort(order);

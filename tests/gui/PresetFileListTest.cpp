@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -58,6 +59,17 @@ TEST_F(PresetFileList, AFolderReachedAgainThroughALinkIsListedOnce)
               0);
 
     EXPECT_EQ(listed(), juce::StringArray{"Also Bank/a.brenor"});
+}
+
+TEST_F(PresetFileList, OnlyRegularFilesAreListedSoNoReaderBlocksOnAPipe)
+{
+    touch("a.brenor");
+    ASSERT_EQ(mkfifo(root.getChildFile("pipe.brenor").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ(symlink(root.getChildFile("a.brenor").getFullPathName().toRawUTF8(),
+                      root.getChildFile("link.brenor").getFullPathName().toRawUTF8()),
+              0);
+
+    EXPECT_EQ(listed(), (juce::StringArray{"a.brenor", "link.brenor"}));
 }
 
 TEST_F(PresetFileList, TheTreeKeepsEachFoldersFilesAndSubFoldersInOrder)
