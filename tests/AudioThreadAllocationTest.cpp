@@ -1,5 +1,8 @@
 // The whole audio callback, once warmed up, neither allocates nor frees: notes, controllers,
-// the sustain pedal, the arpeggiator and sequencer, and every effect, at two sample rates.
+// the sustain pedal, the arpeggiator and sequencer, every effect, an MPE phrase, and modulation
+// cables added, turned and removed between blocks, at two sample rates.
+#include "engine/modulation/ModMatrix.h"
+#include "processor/EditorModel.h"
 #include "processor/QuibAudioProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/CaseName.h"
@@ -22,6 +25,7 @@ struct AllocationCase
     const char* what;
     std::vector<std::pair<const char*, float>> settings; // normalised values
     Phrase phrase = addPhrase;
+    bool matrixEdits = false; // the editor changes cables between blocks
 };
 
 const AllocationCase kCases[] = {
@@ -37,6 +41,7 @@ const AllocationCase kCases[] = {
       {"reverbOn", 1.0f}}},
     {"MonoLegatoGlide", {{"numberOfVoices", 0.0f}, {"portamentoMode", 1.0f}}},
     {"Mpe", {{"mpeEnabled", 1.0f}, {"mpePitchEnabled", 1.0f}}, addMpePhrase},
+    {"CablesAddedAndRemoved", {}, addPhrase, true},
 };
 
 void PrintTo(const AllocationCase& c, std::ostream* os)
@@ -46,6 +51,21 @@ void PrintTo(const AllocationCase& c, std::ostream* os)
 
 class AudioThreadAllocation : public testing::TestWithParam<AllocationCase>
 {};
+
+// A cable per source in turn: added with an amount, its snap and amount source changed, and
+// removed again a few blocks later, so the callback sees new lists and row resets.
+void editCables(EditorModel& model, int block)
+{
+    using M = ModMatrix;
+    const int source = block % M::numSources;
+    const int target = (block * 7) % M::numTargets;
+    model.addConnection(source, target);
+    model.setConnectionAmount(source, target, 0.8f, false);
+    model.setConnectionSnap(source, target, block % 2 == 0);
+    model.setConnectionAmountSource(source, target, (block + 3) % M::numSources);
+    if (block >= 3)
+        model.removeConnection((block - 3) % M::numSources, ((block - 3) * 7) % M::numTargets);
+}
 
 TEST_P(AudioThreadAllocation, TheCallbackNeitherAllocatesNorFrees)
 {
@@ -71,10 +91,17 @@ TEST_P(AudioThreadAllocation, TheCallbackNeitherAllocatesNorFrees)
             processor.processBlock(buffer, midi);
 
         std::vector<juce::MidiBuffer> copies(phrase);
-        ScopedAllocationCounter allocations;
-        for (auto& midi : copies)
-            processor.processBlock(buffer, midi);
-        EXPECT_EQ(allocations.count(), 0) << rate;
+        int allocations = 0;
+        for (size_t b = 0; b < copies.size(); ++b)
+        {
+            // The editor's work happens outside the callback; only the callback is counted.
+            if (GetParam().matrixEdits)
+                editCables(processor.getEditorModel(), static_cast<int>(b));
+            ScopedAllocationCounter counter;
+            processor.processBlock(buffer, copies[b]);
+            allocations += counter.count();
+        }
+        EXPECT_EQ(allocations, 0) << rate;
     }
 }
 

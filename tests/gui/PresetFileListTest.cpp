@@ -30,7 +30,9 @@ protected:
         return paths;
     }
 
-    juce::File root = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("preset-list-test");
+    // A folder of its own per test, so parallel test processes never share one.
+    juce::File root = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                          .getNonexistentChildFile("preset-list-test-" + juce::String(getpid()), "", false);
 };
 
 TEST_F(PresetFileList, TakesEveryPresetFileBelowTheFolderInNaturalOrder)
