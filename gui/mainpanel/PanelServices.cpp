@@ -8,12 +8,12 @@ namespace MainPanel
 {
 juce::AudioProcessorValueTreeState& PanelServices::parameterState() const
 {
-    return *processor.params->parameterState;
+    return processor.getEditorModel().parameterState();
 }
 
-float PanelServices::parameterValue(const char* parameterId) const
+float PanelServices::parameterValue(ParamId id) const
 {
-    return processor.params->getParameterValue(parameterId);
+    return processor.getEditorModel().parameterValue(id);
 }
 
 bool PanelServices::isLocked(Lock lock) const
@@ -28,7 +28,7 @@ void PanelServices::setLocked(Lock lock, bool locked) const
 
 UserColours PanelServices::userColours() const
 {
-    const auto& settings = *processor.properties;
+    const auto& settings = processor.getEditorModel().settings();
     return {settings.backgroundColour, settings.textColour, settings.borderColour, settings.sliderArcColour};
 }
 

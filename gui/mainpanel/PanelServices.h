@@ -5,6 +5,7 @@
 #pragma once
 
 #include "gui/mainpanel/PanelColourScheme.h"
+#include "processor/ParameterIds.h"
 #include "processor/PresetLocks.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -24,7 +25,7 @@ public:
 
     juce::AudioProcessorValueTreeState& parameterState() const;
     // Normalised 0..1.
-    float parameterValue(const char* parameterId) const;
+    float parameterValue(ParamId id) const;
 
     bool isLocked(Lock lock) const;
     void setLocked(Lock lock, bool locked) const;

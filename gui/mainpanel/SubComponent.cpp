@@ -275,7 +275,7 @@ void SubComponent::colourChanged()
 
 void SubComponent::timerCallback()
 {
-    const bool parallel = services.parameterValue(ParameterIds::filterRouting) > 0.5f;
+    const bool parallel = services.parameterValue(ParamId::filterRouting) > 0.5f;
     for (int index : Index::filter2ParallelSources)
         getChild(index)->setVisible(parallel);
     for (int index : Index::filter1ParallelSources)

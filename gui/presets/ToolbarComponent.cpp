@@ -47,8 +47,10 @@ ToolbarComponent::ToolbarComponent(QuibAudioProcessor& processorToUse, QuibAudio
     auto& settings = model.settings();
 
     presetComponent = std::make_unique<PresetComponent>(processor, editor, *this, colourComponent);
-    presetAccess = std::make_unique<PresetAccessUtility>(*this, model.presetBrowser(), settings,
-                                                         settings.getPresetsDirectory(), settings.presetExtension);
+    presetBrowser = std::make_unique<QuibPresetBrowserComponent>(
+        *this, model.presetBrowser(), settings, settings.getPresetsDirectory(), settings.presetExtension);
+    presetComponent->menu().useFolderOpener(*folderOpener);
+    presetBrowser->useFolderOpener(*folderOpener);
     addAndMakeVisible(*presetComponent);
 
     openBrowserButton = std::make_unique<QuibIconButtonComponent>(
@@ -130,14 +132,23 @@ void ToolbarComponent::buttonClicked(juce::Button* button)
     if (button == openBrowserButton.get() && button->getToggleState())
         openBrowser();
     else if (button == savePresetButton.get() && button->getToggleState())
-        presetAccess->savePreset();
+        presetBrowser->presetAccessUtility->savePreset();
     else if (button == &tuningLockButton)
         processor.getEditorModel().setLocked(EditorModel::Lock::tuning, tuningLockButton.getToggleState());
 }
 
 void ToolbarComponent::openBrowser()
 {
-    // The preset browser is not part of the editor yet.
+    // The first opening lays the browser out and scans the folder; later ones only show it.
+    if (presetBrowser->needsInitialLoad)
+    {
+        presetBrowser->resized();
+        presetBrowser->reload();
+        presetBrowser->needsInitialLoad = false;
+    }
+    presetBrowser->presetListBox->selectRowForPath(processor.getEditorModel().presetPath());
+    presetBrowser->setAlwaysOnTop(true);
+    addAndMakeVisible(*presetBrowser);
 }
 
 juce::String ToolbarComponent::tuningStatusText(const EditorModel::MtsStatus& status, const juce::String& tuningName)
@@ -160,10 +171,11 @@ void ToolbarComponent::timerCallback()
 void ToolbarComponent::useDialogs(Dialogs& dialogs)
 {
     presetComponent->menu().useDialogs(dialogs);
-    presetAccess->useDialogs(dialogs);
+    presetBrowser->useDialogs(dialogs);
 }
 
 void ToolbarComponent::useFolderOpener(FolderOpener& opener)
 {
     presetComponent->menu().useFolderOpener(opener);
+    presetBrowser->useFolderOpener(opener);
 }

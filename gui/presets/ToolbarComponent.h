@@ -5,8 +5,9 @@
 // padlock current.
 #pragma once
 
-#include "gui/presets/PresetAccessUtility.h"
+#include "gui/presets/FolderOpener.h"
 #include "gui/presets/PresetComponent.h"
+#include "gui/presets/QuibPresetBrowserComponent.h"
 #include "gui/widgets/QuibIconButtonComponent.h"
 #include "gui/widgets/QuibLockButton.h"
 #include "gui/widgets/QuibTextButton.h"
@@ -44,12 +45,14 @@ public:
     // connected, a warning while it is on without one, else the tuning's name.
     static juce::String tuningStatusText(const EditorModel::MtsStatus& status, const juce::String& tuningName);
 
-    // Replace the system's dialogs and the file manager, for tests.
+    // Replace the system's dialogs and the file manager (of the options menu and the
+    // browser), for tests.
     void useDialogs(Dialogs& dialogs);
     void useFolderOpener(FolderOpener& opener);
 
     PresetComponent& presetBar() { return *presetComponent; }
-    PresetAccessUtility& saveUtility() { return *presetAccess; }
+    PresetAccessUtility& saveUtility() { return *presetBrowser->presetAccessUtility; }
+    QuibPresetBrowserComponent& browser() { return *presetBrowser; }
     QuibIconButtonComponent& browserButton() { return *openBrowserButton; }
     QuibIconButtonComponent& saveButton() { return *savePresetButton; }
     juce::Label& tuningStatus() { return tuningLabel; }
@@ -62,11 +65,14 @@ private:
 
     void openBrowser();
 
+    // Shared by the options menu and the browser; made first, gone last.
+    std::unique_ptr<FolderOpener> folderOpener = std::make_unique<XdgFolderOpener>();
     std::unique_ptr<QuibIconButtonComponent> openBrowserButton;
     std::unique_ptr<QuibIconButtonComponent> savePresetButton;
     std::array<std::unique_ptr<QuibTextButton>, 4> textButtons; // mpe, midiLearn, midiClear, midiLock
     std::unique_ptr<PresetComponent> presetComponent;
-    std::unique_ptr<PresetAccessUtility> presetAccess;
+    // Built hidden; a child only while open.
+    std::unique_ptr<QuibPresetBrowserComponent> presetBrowser;
     QuibAudioProcessor& processor;
     juce::Label tuningLabel;
     QuibLockButton tuningLockButton;

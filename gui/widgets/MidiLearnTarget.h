@@ -1,4 +1,4 @@
-// Where a control records itself for MIDI learn when it is pressed: the processor's
+// Where a control records itself for MIDI learn when it is pressed: the editor model's
 // touched parameter. Controls without a target record nothing.
 #pragma once
 

@@ -22,7 +22,7 @@ struct TextRow
 };
 } // namespace
 
-QuibDisplay::QuibDisplay(QuibAudioProcessor& processorToUse) : processor(processorToUse)
+QuibDisplay::QuibDisplay(QuibAudioProcessor& processor) : model(processor.getEditorModel())
 {
     startTimer(kTimerMilliseconds);
     setOpaque(true);
@@ -63,7 +63,7 @@ void QuibDisplay::timerCallback()
     {
         dirty = false;
         if (shownParameterId.isNotEmpty())
-            if (juce::AudioProcessorParameter* parameter = processor.params->getParameter(shownParameterId))
+            if (juce::AudioProcessorParameter* parameter = model.parameterState().getParameter(shownParameterId))
             {
                 valueText = parameter->getText(shownValue, 20);
                 nameText = parameter->getName(50) + ":";
@@ -71,7 +71,7 @@ void QuibDisplay::timerCallback()
         repaint();
     }
 
-    const auto presetName = processor.getCurrentPresetName();
+    const auto presetName = model.presetName();
     if (presetName != shownPresetName)
     {
         shownPresetName = presetName;

@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class EditorModel;
 class QuibAudioProcessor;
 
 class QuibDisplay : public QuibDisplayParemterChangedCallback, public juce::Component, private juce::Timer
@@ -40,7 +41,7 @@ private:
     bool dirty = false;
     juce::String shownParameterId;
     float shownValue = 0.0f;
-    QuibAudioProcessor& processor;
+    EditorModel& model;
 
     JUCE_DECLARE_NON_COPYABLE(QuibDisplay)
 };

@@ -34,7 +34,10 @@ TEST_F(Toolbar, ChildrenAtTheirPlaces)
         EXPECT_EQ(row.child->getParentComponent(), &toolbar);
         EXPECT_TRUE(row.child->isVisible());
     }
-    EXPECT_EQ(toolbar.getNumChildComponents(), static_cast<int>(std::size(rows)));
+    EXPECT_EQ(toolbar.getNumChildComponents(), static_cast<int>(std::size(rows)))
+        << "the browser is built hidden and becomes a child only when opened";
+    EXPECT_EQ(toolbar.browser().getParentComponent(), nullptr);
+    EXPECT_TRUE(toolbar.browser().needsInitialLoad);
 
     auto& label = toolbar.tuningStatus();
     EXPECT_EQ(label.getName(), "microtuning");
@@ -137,7 +140,7 @@ TEST_F(Toolbar, ThePadlockSetsTheTuningLockAndFollowsItOnTheTimer)
     EXPECT_TRUE(padlock.getToggleState());
 }
 
-TEST_F(Toolbar, IconsTakeTheTextColourAndTheBrowserIconOpensNothingYet)
+TEST_F(Toolbar, IconsTakeTheTextColourAndTheBrowserIconOpensTheBrowserOnTop)
 {
     auto& toolbar = openToolbar();
     EXPECT_EQ(toolbar.browserButton().getNormalColour(), settings().textColour);
@@ -145,11 +148,24 @@ TEST_F(Toolbar, IconsTakeTheTextColourAndTheBrowserIconOpensNothingYet)
     EXPECT_TRUE(toolbar.browserButton().hasIcon() && toolbar.saveButton().hasIcon());
     EXPECT_TRUE(toolbar.browserButton().momentary && toolbar.saveButton().momentary);
 
-    auto& browser = toolbar.browserButton();
-    browser.mouseDown(guiprobe::mouseAtCentre(browser));
-    browser.mouseUp(guiprobe::mouseAtCentre(browser));
-    EXPECT_EQ(toolbar.getNumChildComponents(), 9);
+    auto& icon = toolbar.browserButton();
+    icon.mouseDown(guiprobe::mouseAtCentre(icon));
+    auto& browser = toolbar.browser();
+    EXPECT_EQ(browser.getParentComponent(), &toolbar) << "the press opens it";
+    icon.mouseUp(guiprobe::mouseAtCentre(icon));
+    EXPECT_EQ(toolbar.getNumChildComponents(), 10);
+    EXPECT_EQ(toolbar.getChildComponent(9), &browser);
+    EXPECT_TRUE(browser.isAlwaysOnTop() && browser.isVisible());
+    EXPECT_EQ(browser.getBounds(), juce::Rectangle<int>(0, 0, 1136, 900));
+    EXPECT_FALSE(browser.needsInitialLoad);
+    auto* hit = panel().getComponentAt(20, 20);
+    EXPECT_TRUE(hit == &browser.nameEditor || browser.nameEditor.isParentOf(hit)) << "it covers the preset bar";
     EXPECT_TRUE(dialogs.choosers.empty() && dialogs.menus.empty());
+
+    browser.closeButton.triggerClick();
+    guiprobe::runPendingMessages();
+    EXPECT_EQ(browser.getParentComponent(), nullptr);
+    EXPECT_EQ(toolbar.getNumChildComponents(), 9);
 }
 
 TEST_F(Toolbar, ClicksPassThroughWhereItHasNoChild)

@@ -6,12 +6,16 @@
 # and is stored as the scale, saves a screenshot, and closes the editor.
 #
 # usage: RealEditorWindowTest.sh <editor-host> <plugin.vst3> <screenshot.png> <knob x> <knob y> <parameter>
-#        [<tab x> <tab y>]
+#        [<tab x> <tab y> [<browser icon x> <browser icon y>]]
 # The knob's position is its centre in the editor's 1136 x 900 design pixels; with a tab's
-# position, that tab of the page area is clicked first (for a knob on one of its pages).
+# position, that tab of the page area is clicked first (for a knob on one of its pages; "-"
+# for none). With the browser icon's position, the preset browser is opened last, checked to
+# cover the panel, photographed (<screenshot>-browser.png) and left open as the editor closes.
 set -euo pipefail
 
 host=$1 plugin=$2 screenshot=$3 knobX=$4 knobY=$5 parameter=$6 tabX=${7:-} tabY=${8:-}
+browserX=${9:-} browserY=${10:-}
+[ "$tabX" = - ] && tabX=""
 work=$(mktemp -d "${TMPDIR:-/tmp}/brenor-window-XXXXXX")
 pids=()
 
@@ -118,6 +122,19 @@ awk -v s="$stored" -v w="$newWidth" 'BEGIN { exit !(s > w / 1136 - 0.001 && s < 
     fail "stored scale '$stored' does not match the width $newWidth"
 
 xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$screenshot" || fail "no screenshot"
+
+if [ -n "$browserX" ]; then
+    # Design positions at the new size.
+    width=$newWidth height=$newHeight
+    clickAt "$browserX" "$browserY"
+    sleep 1.5
+    xwd -root -silent | xwdtopnm 2>/dev/null >"$work/browser.pnm" || fail "no screenshot of the browser"
+    pnmtopng <"$work/browser.pnm" >"${screenshot%.png}-browser.png"
+    # Design (400, 154): the browser's left panel between the search band and the chips.
+    pixel=$(pnmcut -left "$(screenX 400)" -top "$(screenY 154)" -width 1 -height 1 <"$work/browser.pnm" |
+        pnmdepth 255 2>/dev/null | pnmtoplainpnm | tail -n +4 | tr -s ' \n' ' ' | sed 's/^ *//; s/ *$//')
+    [ "$pixel" = "24 24 24" ] || fail "the browser did not open over the panel (pixel '$pixel')"
+fi
 
 echo close >&4
 exec 4>&-

@@ -18,7 +18,7 @@ HEADER = '<?xml version="1.0" encoding="UTF-8"?>'
 def parameter_rows():
     """(id, maximum, default) for every host parameter, in host order, read from the table."""
     text = (ROOT / "processor" / "Params.cpp").read_text()
-    rows = re.findall(r'\{"(\w+)", "[^"]*", ([0-9.]+)f, ([0-9.]+)f,', text)
+    rows = re.findall(r'\{ParamId::(\w+), "[^"]*", ([0-9.]+)f, ([0-9.]+)f,', text)
     assert len(rows) == 170, len(rows)
     return [(i, float(m), float(d)) for i, m, d in rows]
 

@@ -1,0 +1,80 @@
+#include "gui/presets/PresetFavourites.h"
+
+#include "processor/Utf8Check.h"
+
+#include <string_view>
+
+namespace PresetFavourites
+{
+std::optional<juce::StringArray> readLines(const juce::File& file)
+{
+    juce::StringArray lines;
+    if (!file.existsAsFile())
+        return lines;
+
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData(bytes))
+        return std::nullopt;
+    std::string_view text(static_cast<const char*>(bytes.getData()), bytes.getSize());
+    if (text.substr(0, 3) == "\xef\xbb\xbf")
+        text.remove_prefix(3);
+    if (!utf8::isWellFormed(text.data(), text.size()))
+        return std::nullopt;
+
+    // CR and LF each end a line, so CR LF leaves an empty piece that no key equals.
+    lines.addTokens(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())), "\r\n", "");
+    lines.removeEmptyStrings(false);
+    return lines;
+}
+
+bool contains(const juce::StringArray& lines, const juce::String& key)
+{
+    for (const auto& line : lines)
+        if (line.equalsIgnoreCase(key))
+            return true;
+    return false;
+}
+
+juce::StringArray unmatchedLines(const juce::StringArray& lines, const juce::Array<PresetEntry>& entries)
+{
+    juce::StringArray keys;
+    for (const auto& entry : entries)
+        keys.add(entry.getFavouriteKey());
+
+    juce::StringArray unmatched;
+    for (const auto& line : lines)
+        if (!contains(keys, line))
+            unmatched.add(line);
+    return unmatched;
+}
+
+juce::String fileText(const juce::Array<PresetEntry>& entries, const juce::StringArray& keptLines)
+{
+    juce::StringArray lines;
+    for (const auto& entry : entries)
+        if (entry.favourite)
+            lines.add(entry.getFavouriteKey());
+    lines.addArray(keptLines);
+    return lines.joinIntoString("\r\n");
+}
+
+bool write(const juce::File& file, const juce::String& text)
+{
+    // A hidden temporary file beside the target, moved over it only once it is complete, so a
+    // failed write leaves the old file whole. The framework's replaceWithText does not look at
+    // whether its temporary file was written at all.
+    if (file.isDirectory())
+        return false;
+    juce::TemporaryFile temporary(file, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream out(temporary.getFile());
+        if (!out.openedOk())
+            return false;
+        out.write(text.toRawUTF8(), text.getNumBytesAsUTF8());
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
+}
+} // namespace PresetFavourites

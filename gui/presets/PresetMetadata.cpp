@@ -1,0 +1,144 @@
+#include "gui/presets/PresetMetadata.h"
+
+#include "processor/ParameterIds.h"
+#include "processor/PresetText.h"
+
+namespace PresetMetadata
+{
+juce::String normaliseTags(const juce::String& typed)
+{
+    const auto text = typed.replace(",", " ").replace(";", " ").trim();
+    if (text.isEmpty())
+        return {};
+
+    juce::StringArray pieces;
+    pieces.addTokens(text, " ", "");
+    juce::StringArray tags;
+    for (auto piece : pieces)
+    {
+        piece = piece.trim();
+        if (piece.isNotEmpty() && !tags.contains(piece, true))
+            tags.add(piece);
+    }
+    return tags.joinIntoString(" ");
+}
+
+WriteResult writeToFile(const juce::File& file, const Edit& edit)
+{
+    if (!file.existsAsFile())
+        return WriteResult::missing;
+    const auto document = PresetText::parse(file);
+    if (document == nullptr)
+        return WriteResult::notParsed;
+
+    if (edit.author)
+        document->setAttribute(ParameterIds::author, edit.author->trim());
+    if (edit.soundbank)
+        document->setAttribute(ParameterIds::soundbank, edit.soundbank->trim());
+    if (edit.tags)
+        document->setAttribute(ParameterIds::tags, normaliseTags(*edit.tags));
+    if (edit.description)
+        document->setAttribute(ParameterIds::description, *edit.description);
+
+    // The default text form is the one preset files are saved in.
+    return document->writeTo(file) ? WriteResult::written : WriteResult::writeFailed;
+}
+
+namespace
+{
+bool holdsPath(const juce::String& name)
+{
+    return name.containsChar('/') || name.containsChar('\\') || name.contains("..");
+}
+
+bool isSameFile(const juce::File& a, const juce::File& b)
+{
+    const auto id = a.getFileIdentifier();
+    return id != 0 && id == b.getFileIdentifier();
+}
+} // namespace
+
+Rename check(const juce::File& preset, const juce::String& newName)
+{
+    Rename outcome{RenameResult::sourceMissing, preset};
+    if (!preset.existsAsFile())
+        return outcome;
+
+    const auto name = newName.trim();
+    const auto fileName = name + preset.getFileExtension();
+    const auto target = preset.getParentDirectory().getChildFile(fileName);
+    if (name == preset.getFileNameWithoutExtension())
+        outcome.result = RenameResult::unchanged;
+    else if (name.isEmpty())
+        outcome.result = RenameResult::emptyName;
+    else if (holdsPath(name))
+        outcome.result = RenameResult::pathInName;
+    else if (juce::File::createLegalFileName(fileName) != fileName)
+        outcome.result = RenameResult::illegalName;
+    // The framework's move deletes an existing target first. A name that differs only in
+    // letter case finds the preset itself on a file system that ignores case.
+    else if (target.exists() && !isSameFile(target, preset))
+        outcome.result = RenameResult::targetExists;
+    else
+    {
+        outcome.result = RenameResult::renamed;
+        outcome.file = target;
+    }
+    return outcome;
+}
+
+Rename rename(const juce::File& preset, const juce::String& newName)
+{
+    auto outcome = check(preset, newName);
+    if (outcome.result != RenameResult::renamed)
+        return outcome;
+
+    if (!preset.moveFileTo(outcome.file) || !outcome.file.existsAsFile())
+    {
+        // A move that copies across file systems may leave a partial copy behind.
+        if (preset.existsAsFile() && outcome.file.existsAsFile() && !isSameFile(preset, outcome.file))
+            outcome.file.deleteFile();
+        return {RenameResult::moveFailed, preset};
+    }
+    return outcome;
+}
+
+juce::String describe(RenameResult result)
+{
+    switch (result)
+    {
+        case RenameResult::renamed:
+        case RenameResult::unchanged:
+            return {};
+        case RenameResult::emptyName:
+            return "The preset needs a name.";
+        case RenameResult::pathInName:
+            return "A preset name cannot hold \"/\", \"\\\" or \"..\".";
+        case RenameResult::illegalName:
+            return "A preset name cannot hold any of \" # @ , ; : < > * ^ | ? or be that long.";
+        case RenameResult::targetExists:
+            return "Another preset in this folder already has that name.";
+        case RenameResult::sourceMissing:
+            return "The preset file is gone.";
+        case RenameResult::moveFailed:
+            return "The preset file could not be renamed.";
+    }
+    return {};
+}
+
+juce::String describe(WriteResult result)
+{
+    switch (result)
+    {
+        case WriteResult::written:
+            return {};
+        case WriteResult::missing:
+            return "The preset file is gone.";
+        case WriteResult::notParsed:
+            return "The file does not hold a preset that can be read.";
+        case WriteResult::writeFailed:
+            return "The preset file could not be written.";
+    }
+    return {};
+}
+} // namespace PresetMetadata

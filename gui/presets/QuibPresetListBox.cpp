@@ -1,0 +1,241 @@
+#include "gui/presets/QuibPresetListBox.h"
+
+#include "BinaryData.h"
+
+namespace
+{
+constexpr juce::uint32 kSelectedRow = 0xff3b3f40, kOddRow = 0xff1a1a1a, kEvenRow = 0xff1f1f1f;
+constexpr juce::uint32 kSelectedInk = 0xffcccccc, kInk = 0xffaaaaaa;
+constexpr juce::uint32 kFavouriteStar = 0xff0ba9e3, kPlainStar = 0xff565656;
+
+struct ColumnRow
+{
+    int id;
+    const char* caption;
+    float width, minimum, maximum; // design sizes, times the scale
+};
+constexpr ColumnRow kColumns[] = {
+    {PresetOrder::favouriteColumn, " ", 40.0f, 40.0f, 70.0f},
+    {PresetOrder::nameColumn, "NAME", 400.0f, 100.0f, 1000.0f},
+    {PresetOrder::tagsColumn, "TAGS", 120.0f, 120.0f, 500.0f},
+    {PresetOrder::soundbankColumn, "SOUNDBANK", 200.0f, 50.0f, 800.0f},
+};
+
+juce::File folderOf(const juce::String& path)
+{
+    return juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File();
+}
+
+std::unique_ptr<juce::Drawable> star(juce::Colour colour)
+{
+    auto drawable =
+        juce::Drawable::createFromImageData(BinaryData::star_filled_24dp_svg, BinaryData::star_filled_24dp_svgSize);
+    if (drawable != nullptr)
+        drawable->replaceColour(juce::Colours::black, colour);
+    return drawable;
+}
+
+int scaled(float size, float scale)
+{
+    return static_cast<int>(size * scale);
+}
+} // namespace
+
+QuibPresetListBox::QuibPresetListBox(const juce::String& rootPath, const juce::String& extension, float scaleToUse)
+    : table({}, this), cellFont(22.0f * scaleToUse, juce::Font::plain), scale(scaleToUse),
+      catalogue(folderOf(rootPath), extension)
+{
+    table.setOutlineThickness(0);
+    table.setMultipleSelectionEnabled(true);
+    setupTable();
+    addAndMakeVisible(table);
+    table.getViewport()->setScrollBarsShown(true, true, false, false);
+
+    favouriteStar = star(juce::Colour(kFavouriteStar));
+    plainStar = star(juce::Colour(kPlainStar));
+
+    catalogue.onScanTakenOver = [this] { takeOverScan(); };
+}
+
+QuibPresetListBox::~QuibPresetListBox()
+{
+    catalogue.onScanTakenOver = nullptr;
+    table.setModel(nullptr);
+}
+
+void QuibPresetListBox::setupTable()
+{
+    table.setRowHeight(juce::jmax(1, scaled(32.0f, scale)));
+    auto& header = table.getHeader();
+    header.removeAllColumns();
+    for (const auto& column : kColumns)
+        header.addColumn(column.caption, column.id, scaled(column.width, scale), scaled(column.minimum, scale),
+                         scaled(column.maximum, scale));
+    table.getViewport()->setScrollBarThickness(scaled(20.0f, scale));
+    table.setHeaderHeight(scaled(50.0f, scale));
+}
+
+void QuibPresetListBox::setScale(float newScale)
+{
+    scale = newScale;
+    cellFont = juce::Font(22.0f * scale, juce::Font::plain);
+    setupTable();
+    resized();
+}
+
+void QuibPresetListBox::resized()
+{
+    table.setBounds(getLocalBounds());
+    const int c1 = scaled(40.0f, scale);
+    const int a = static_cast<int>(juce::jmax(600.0f * scale, static_cast<float>(getWidth())));
+    auto& header = table.getHeader();
+    header.setColumnWidth(PresetOrder::favouriteColumn, c1);
+    header.setColumnWidth(PresetOrder::nameColumn, a / 2 - c1);
+    header.setColumnWidth(PresetOrder::tagsColumn, a / 4);
+    header.setColumnWidth(PresetOrder::soundbankColumn, a / 2);
+}
+
+void QuibPresetListBox::rescan()
+{
+    clear();
+    catalogue.rescan();
+    table.updateContent();
+    repaint();
+}
+
+void QuibPresetListBox::clear()
+{
+    visibleEntries.clear();
+    selectedSoundbanks.clear();
+    selectedTags.clear();
+}
+
+void QuibPresetListBox::takeOverScan()
+{
+    visibleEntries = catalogue.entries();
+    table.updateContent();
+    repaint();
+    listUpdated = true;
+}
+
+void QuibPresetListBox::applyFilters(const juce::String& searchText)
+{
+    table.deselectAllRows();
+    visibleEntries =
+        PresetFilter::apply(catalogue.entries(), {favouritesOnly, selectedSoundbanks, selectedTags, searchText});
+    table.updateContent();
+    table.repaint();
+}
+
+void QuibPresetListBox::selectRowForPath(const juce::String& path)
+{
+    if (path.isEmpty())
+        return;
+    for (int row = 0; row < visibleEntries.size(); ++row)
+    {
+        if (visibleEntries.getReference(row).path == path)
+        {
+            table.selectRow(row);
+            return;
+        }
+    }
+}
+
+PresetEntry QuibPresetListBox::selectedEntry() const
+{
+    const auto row = table.getLastRowSelected();
+    if (row >= 0 && row < visibleEntries.size() && table.isRowSelected(row))
+        return visibleEntries[row];
+    return {};
+}
+
+juce::StringArray QuibPresetListBox::selectedPaths() const
+{
+    juce::StringArray paths;
+    const auto rows = table.getSelectedRows();
+    for (int i = 0; i < rows.size(); ++i)
+    {
+        const auto row = rows[i];
+        paths.add(row < visibleEntries.size() ? visibleEntries.getReference(row).path : juce::String());
+    }
+    return paths;
+}
+
+void QuibPresetListBox::refresh()
+{
+    visibleEntries = catalogue.refreshed(visibleEntries);
+    repaint();
+}
+
+int QuibPresetListBox::getNumRows()
+{
+    return visibleEntries.size();
+}
+
+void QuibPresetListBox::paintRowBackground(juce::Graphics& g, int rowNumber, int, int, bool rowIsSelected)
+{
+    if (rowIsSelected)
+        g.fillAll(juce::Colour(kSelectedRow));
+    else
+        g.fillAll(juce::Colour(rowNumber % 2 != 0 ? kOddRow : kEvenRow));
+}
+
+void QuibPresetListBox::paintCell(juce::Graphics& g, int rowNumber, int columnId, int width, int height,
+                                  bool rowIsSelected)
+{
+    g.setColour(juce::Colour(rowIsSelected ? kSelectedInk : kInk));
+    g.setFont(cellFont);
+    // Rows beyond the entries (while the list shrinks) paint as an empty entry.
+    const auto entry = rowNumber >= 0 && rowNumber < visibleEntries.size() ? visibleEntries[rowNumber] : PresetEntry();
+
+    if (columnId == PresetOrder::favouriteColumn)
+    {
+        auto* icon = entry.favourite ? favouriteStar.get() : plainStar.get();
+        if (icon != nullptr)
+            icon->drawWithin(g, {5.0f, 0.0f, static_cast<float>(width - 4), static_cast<float>(height)},
+                             juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid,
+                             entry.favourite ? 1.0f : 0.8f);
+        return;
+    }
+
+    juce::String text;
+    if (columnId == PresetOrder::nameColumn)
+        text = entry.name;
+    else if (columnId == PresetOrder::tagsColumn)
+        text = entry.tags.joinIntoString(" ");
+    else if (columnId == PresetOrder::soundbankColumn)
+        text = entry.soundbank;
+    else
+        return;
+    g.drawText(text, 20, 0, width - 4, height, juce::Justification::centredLeft, true);
+}
+
+void QuibPresetListBox::cellClicked(int rowNumber, int columnId, const juce::MouseEvent&)
+{
+    if (columnId != PresetOrder::favouriteColumn || rowNumber < 0 || rowNumber >= visibleEntries.size())
+        return;
+    const auto& entry = visibleEntries.getReference(rowNumber);
+    // The catalogue writes the file at once; a mark that could not be stored is not shown.
+    const auto written = catalogue.setFavourite(entry.index, !entry.favourite);
+    refresh();
+    if (written != PresetCatalogue::FavouritesWrite::written && onFavouriteNotSaved)
+        onFavouriteNotSaved(written);
+}
+
+void QuibPresetListBox::cellDoubleClicked(int, int, const juce::MouseEvent&)
+{
+    doubleClicked = true;
+    sendChangeMessage();
+}
+
+void QuibPresetListBox::sortOrderChanged(int newSortColumnId, bool isForwards)
+{
+    if (visibleEntries.size() >= 2)
+        PresetOrder::sort(visibleEntries, newSortColumnId, isForwards);
+    table.updateContent();
+}
+
+void QuibPresetListBox::selectedRowsChanged(int)
+{
+    sendChangeMessage();
+}

@@ -1,0 +1,159 @@
+// What the browser knows of one preset file: sound bank and tag from its folder, replaced by
+// the file's own attributes, and the favourite key built from them.
+#include "support/CaseName.h"
+#include "support/PresetBrowserFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct FolderCase
+{
+    const char* what;
+    const char* path; // below the presets folder
+    const char* folder;
+    const char* key;
+    const char* bank;
+    const char* tag;
+    const char* favouriteKey;
+};
+
+const FolderCase kFolderCases[] = {
+    {"directly in the presets folder", "x.brenor", ".", "", "", "", "  x"},
+    {"one folder is the sound bank", "Bank/x.brenor", "Bank", "Bank", "Bank", "", "Bank  x"},
+    {"two folders are bank and tag", "Bank/Pads/x.brenor", "Bank/Pads", "Bank", "Bank", "Pads", "Bank Pads x"},
+    {"three folders join the key", "A/B/C/x.brenor", "A/B/C", "A B", "B", "C", "A B C x"},
+    {"four folders join the key", "A/B/C/D/x.brenor", "A/B/C/D", "A B C", "C", "D", "A B C D x"},
+    {"one folder keeps its blanks", " Old /x.brenor", " Old ", " Old ", " Old ", "", " Old   x"},
+    {"a joined key is trimmed", " A/B/C/x.brenor", " A/B/C", "A B", "B", "C", "A B C x"},
+};
+
+class PresetEntryFolder : public ::testing::TestWithParam<FolderCase>
+{};
+
+TEST_P(PresetEntryFolder, TakesSoundBankAndTagFromTheFolder)
+{
+    const auto& c = GetParam();
+    presetbrowser::Folder folder;
+    const auto file = folder.preset(c.path);
+
+    const auto entry = PresetEntries::scanned(folder.root, file, 7);
+    EXPECT_EQ(entry.index, 7);
+    EXPECT_EQ(entry.path, file.getFullPathName());
+    EXPECT_EQ(entry.name, "x");
+    EXPECT_EQ(entry.folder, c.folder);
+    EXPECT_EQ(entry.soundbankKey, c.key);
+    EXPECT_EQ(entry.soundbank, c.bank);
+    EXPECT_EQ(entry.tags, juce::StringArray(c.tag)) << "always exactly one folder tag";
+    EXPECT_EQ(entry.getFavouriteKey(), c.favouriteKey);
+    EXPECT_TRUE(entry.author.isEmpty());
+    EXPECT_TRUE(entry.description.isEmpty());
+    EXPECT_FALSE(entry.favourite);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PresetEntryFolder, ::testing::ValuesIn(kFolderCases), CaseName{});
+
+struct AttributeCase
+{
+    const char* what;
+    const char* attributes;
+    const char* key;
+    const char* bank;
+    std::vector<const char*> tags; // plain texts: framework objects in static tables outlive its leak check
+    const char* author;
+    const char* description;
+};
+
+// The file lies in Bank/Pads: folder key and bank "Bank", folder tag "Pads".
+const AttributeCase kAttributeCases[] = {
+    {"no attributes keep the folder's values", "", "Bank", "Bank", {"Pads"}, "", ""},
+    {"a sound bank replaces key and name", R"(soundbank="Vintage")", "Vintage", "Vintage", {"Pads"}, "", ""},
+    {"an empty sound bank keeps the folder's", R"(soundbank="")", "Bank", "Bank", {"Pads"}, "", ""},
+    {"tags split at blanks", R"(tags="Warm Slow")", "Bank", "Bank", {"Warm", "Slow"}, "", ""},
+    {"two blanks give an empty tag", R"(tags="Warm  Slow")", "Bank", "Bank", {"Warm", "", "Slow"}, "", ""},
+    {"empty tags leave none", R"(tags="")", "Bank", "Bank", {}, "", ""},
+    {"author and description",
+     R"(author="Ann" description="Soft &amp; wide")",
+     "Bank",
+     "Bank",
+     {"Pads"},
+     "Ann",
+     "Soft & wide"},
+    {"attribute names are case-sensitive", R"(Author="Ann" TAGS="Warm")", "Bank", "Bank", {"Pads"}, "", ""},
+};
+
+class PresetEntryMetadata : public ::testing::TestWithParam<AttributeCase>
+{};
+
+TEST_P(PresetEntryMetadata, TheFilesAttributesReplaceTheFolderValues)
+{
+    const auto& c = GetParam();
+    presetbrowser::Folder folder;
+    const auto entry = PresetEntries::scanned(folder.root, folder.preset("Bank/Pads/x.brenor", c.attributes), 0);
+    EXPECT_EQ(entry.soundbankKey, c.key);
+    EXPECT_EQ(entry.soundbank, c.bank);
+    juce::StringArray tags;
+    for (const auto* tag : c.tags)
+        tags.add(tag);
+    EXPECT_EQ(entry.tags.joinIntoString("|"), tags.joinIntoString("|"));
+    EXPECT_EQ(entry.tags.size(), tags.size());
+    EXPECT_EQ(entry.author, c.author);
+    EXPECT_EQ(entry.description, c.description);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PresetEntryMetadata, ::testing::ValuesIn(kAttributeCases), CaseName{});
+
+TEST(PresetEntry, AFileThatCannotBeReadKeepsTheFolderValues)
+{
+    presetbrowser::Folder folder;
+    const auto notXml = folder.root.getChildFile("Bank/Pads/broken.brenor");
+    notXml.create();
+    notXml.replaceWithText("<not closed");
+    const auto badText = folder.root.getChildFile("Bank/Pads/bytes.brenor");
+    const char bytes[] = "<Quib-One author=\"\xc3\"/>";
+    badText.replaceWithData(bytes, sizeof(bytes) - 1);
+
+    for (const auto& file : {notXml, badText, folder.root.getChildFile("Bank/Pads/gone.brenor")})
+    {
+        const auto entry = PresetEntries::scanned(folder.root, file, 0);
+        EXPECT_EQ(entry.soundbankKey, "Bank") << file.getFileName();
+        EXPECT_EQ(entry.tags, juce::StringArray("Pads")) << file.getFileName();
+        EXPECT_TRUE(entry.author.isEmpty()) << file.getFileName();
+    }
+}
+
+TEST(PresetEntry, AReReadChangesOnlyTheAttributesTheFileHolds)
+{
+    presetbrowser::Folder folder;
+    const auto file = folder.preset("Bank/Pads/x.brenor", R"(author="Ann" tags="Warm")");
+    auto entry = PresetEntries::scanned(folder.root, file, 0);
+    entry.favourite = true;
+
+    folder.preset("Bank/Pads/x.brenor", R"(soundbank="Other")");
+    entry.readMetadata();
+    EXPECT_EQ(entry.author, "Ann") << "a removed attribute does not reset its field";
+    EXPECT_EQ(entry.tags, juce::StringArray("Warm"));
+    EXPECT_EQ(entry.soundbankKey, "Other");
+    EXPECT_EQ(entry.getFavouriteKey(), "Other Warm x") << "a new sound bank changes the key";
+    EXPECT_TRUE(entry.favourite);
+}
+
+TEST(PresetEntry, ARenamedEntryKeepsEverythingButPathFolderAndName)
+{
+    presetbrowser::Folder folder;
+    auto entry = PresetEntries::scanned(folder.root, folder.preset("A/B/C/x.brenor", R"(author="Ann")"), 3);
+    entry.favourite = true;
+    const auto moved = folder.root.getChildFile("D/y.brenor").getFullPathName();
+
+    PresetEntries::updatePath(entry, folder.root, moved);
+    EXPECT_EQ(entry.path, moved);
+    EXPECT_EQ(entry.folder, "D");
+    EXPECT_EQ(entry.name, "y");
+    EXPECT_EQ(entry.index, 3);
+    EXPECT_EQ(entry.soundbankKey, "A B");
+    EXPECT_EQ(entry.soundbank, "B");
+    EXPECT_EQ(entry.tags, juce::StringArray("C"));
+    EXPECT_EQ(entry.author, "Ann");
+    EXPECT_TRUE(entry.favourite);
+}
+} // namespace

@@ -1,0 +1,146 @@
+// The favourites file: which presets it marks, the bytes written, and the rules that keep it
+// from being emptied or losing lines by accident.
+#include "gui/presets/PresetFavourites.h"
+#include "support/PresetBrowserFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Write = PresetCatalogue::FavouritesWrite;
+using presetbrowser::waitForScan;
+
+class PresetFavourites : public ::testing::Test
+{
+protected:
+    PresetFavourites()
+    {
+        folder.preset("Init.brenor");           // key "  Init"
+        folder.preset("Bank/Pads/Warm.brenor"); // key "Bank Pads Warm"
+        folder.preset("Bank/Pads/Cold.brenor"); // key "Bank Pads Cold"
+        folder.preset("A/B/T/x.brenor");        // key "A B T x"
+        folder.preset("A B/T/x.brenor");        // key "A B T x" as well
+    }
+
+    juce::StringArray favouriteNames()
+    {
+        juce::StringArray result;
+        for (const auto& entry : catalogue.entries())
+            if (entry.favourite)
+                result.add(entry.folder + "/" + entry.name);
+        return result;
+    }
+
+    bool scan()
+    {
+        catalogue.rescan();
+        return waitForScan(catalogue);
+    }
+
+    int indexOf(const juce::String& name)
+    {
+        for (const auto& entry : catalogue.entries())
+            if (entry.name == name)
+                return entry.index;
+        return -1;
+    }
+
+    presetbrowser::Folder folder;
+    PresetCatalogue catalogue{folder.root, "brenor"};
+};
+
+TEST_F(PresetFavourites, MarksTheSamePresetsWithLfCrLfAndLetterCaseDifferences)
+{
+    for (const auto* text : {"Bank Pads Warm\n  Init", "Bank Pads Warm\r\n  Init", "bank pads WARM\r  INIT\r\n",
+                             "\xef\xbb\xbf"
+                             "Bank Pads Warm\n\n  Init\n"})
+    {
+        folder.writeFavourites(text);
+        ASSERT_TRUE(scan());
+        EXPECT_EQ(favouriteNames().joinIntoString("|"), "Bank/Pads/Warm|./Init") << juce::String(text).quoted();
+    }
+}
+
+TEST_F(PresetFavourites, NoFileOrAnEmptyFileMarksNothing)
+{
+    ASSERT_TRUE(scan());
+    EXPECT_TRUE(favouriteNames().isEmpty());
+    folder.writeFavourites("");
+    ASSERT_TRUE(scan());
+    EXPECT_TRUE(favouriteNames().isEmpty());
+}
+
+TEST_F(PresetFavourites, PresetsWithEqualKeysAreMarkedTogether)
+{
+    folder.writeFavourites("A B T x");
+    ASSERT_TRUE(scan());
+    EXPECT_EQ(favouriteNames().joinIntoString("|"), "A B/T/x|A/B/T/x");
+}
+
+TEST_F(PresetFavourites, WritesKeysInScanOrderJoinedByCrLfWithoutATrailingLineEnd)
+{
+    ASSERT_TRUE(scan());
+    EXPECT_EQ(catalogue.setFavourite(indexOf("Warm"), true), Write::written);
+    EXPECT_EQ(catalogue.setFavourite(indexOf("Init"), true), Write::written);
+    // Scan order: "A B/T/x", "A/B/T/x", "Bank/Pads/Cold", "Bank/Pads/Warm", "Init".
+    EXPECT_EQ(folder.favouriteBytes(), "Bank Pads Warm\r\n  Init");
+
+    ASSERT_TRUE(scan());
+    EXPECT_EQ(favouriteNames(), juce::StringArray({"Bank/Pads/Warm", "./Init"})) << "read back by the next scan";
+}
+
+TEST_F(PresetFavourites, UnmarkingTheLastFavouriteLeavesAnEmptyFile)
+{
+    folder.writeFavourites("  Init");
+    ASSERT_TRUE(scan());
+    EXPECT_EQ(catalogue.setFavourite(indexOf("Init"), false), Write::written);
+    EXPECT_TRUE(folder.favourites().existsAsFile());
+    EXPECT_EQ(folder.favourites().getSize(), 0);
+}
+
+TEST_F(PresetFavourites, LinesMatchingNoScannedPresetAreKept)
+{
+    folder.writeFavourites("Gone Bank Old\r\n  Init\r\nelsewhere x");
+    ASSERT_TRUE(scan());
+    EXPECT_EQ(catalogue.setFavourite(indexOf("Cold"), true), Write::written);
+    EXPECT_EQ(catalogue.setFavourite(indexOf("Init"), false), Write::written);
+    EXPECT_EQ(folder.favouriteBytes(), "Bank Pads Cold\r\nGone Bank Old\r\nelsewhere x");
+}
+
+TEST_F(PresetFavourites, NeverWrittenBeforeTheFirstScanNorWhileOneIsPending)
+{
+    folder.writeFavourites("  Init");
+    EXPECT_EQ(catalogue.writeFavourites(), Write::notNow) << "no scan yet";
+
+    catalogue.rescan();
+    EXPECT_EQ(catalogue.writeFavourites(), Write::notNow) << "the first scan is pending";
+    ASSERT_TRUE(waitForScan(catalogue));
+    EXPECT_EQ(catalogue.writeFavourites(), Write::written);
+
+    catalogue.rescan();
+    EXPECT_EQ(catalogue.writeFavourites(), Write::notNow) << "a rescan is pending";
+    catalogue.cancelScan();
+    EXPECT_EQ(catalogue.writeFavourites(), Write::notNow) << "a cancelled scan left no entries";
+    EXPECT_EQ(folder.favouriteBytes(), "  Init");
+}
+
+TEST_F(PresetFavourites, AFailedWriteReportsAndPutsTheMarkBack)
+{
+    ASSERT_TRUE(scan());
+    // A folder in the file's place cannot be replaced by a file.
+    folder.favourites().getChildFile("keep").create();
+    EXPECT_EQ(catalogue.setFavourite(indexOf("Warm"), true), Write::failed);
+    EXPECT_FALSE(catalogue.entryWithIndex(indexOf("Warm"))->favourite);
+    EXPECT_TRUE(folder.favourites().getChildFile("keep").existsAsFile());
+}
+
+TEST_F(PresetFavourites, AFileThatIsNotTextIsNeverOverwritten)
+{
+    const char bytes[] = "  Init\r\n\xc3";
+    folder.favourites().replaceWithData(bytes, sizeof(bytes) - 1);
+    ASSERT_TRUE(scan());
+    EXPECT_TRUE(favouriteNames().isEmpty());
+    EXPECT_EQ(catalogue.setFavourite(indexOf("Warm"), true), Write::notNow);
+    EXPECT_EQ(folder.favourites().getSize(), static_cast<juce::int64>(sizeof(bytes) - 1));
+}
+} // namespace

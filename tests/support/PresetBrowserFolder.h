@@ -1,0 +1,75 @@
+// A presets folder of the test's own (under the test process's temporary HOME) for the preset
+// browser's data tests: preset files with chosen attributes, raw favourites files, and waiting
+// for a catalogue's scan to be taken over.
+#pragma once
+
+#include "gui/presets/PresetCatalogue.h"
+#include "processor/PresetSections.h"
+
+#include "support/GuiProbe.h"
+
+namespace presetbrowser
+{
+class Folder
+{
+public:
+    Folder()
+    {
+        root = juce::File::getSpecialLocation(juce::File::userHomeDirectory)
+                   .getChildFile("presets-" + juce::Uuid().toDashedString());
+        root.createDirectory();
+    }
+    ~Folder() { root.deleteRecursively(); }
+
+    // A preset document at the relative path; attributes is the text between the root tag and
+    // "/>", for example R"(author="Ann" tags="Pad Warm")".
+    juce::File preset(const juce::String& relativePath, const juce::String& attributes = {})
+    {
+        const auto file = root.getChildFile(relativePath);
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        // Written in place: a temporary file beside a long name would not fit.
+        file.appendText(juce::String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<") + PresetSections::rootTag +
+                        " volume=\"0.5\" " + attributes + "/>\r\n");
+        return file;
+    }
+
+    juce::File favourites() const { return root.getChildFile("favorite.txt"); }
+
+    void writeFavourites(const char* bytes) const { favourites().replaceWithData(bytes, std::strlen(bytes)); }
+
+    juce::String favouriteBytes() const
+    {
+        juce::MemoryBlock block;
+        favourites().loadFileAsData(block);
+        return block.toString();
+    }
+
+    juce::File root;
+};
+
+inline void drainMessages()
+{
+    guiprobe::runPendingMessages();
+}
+
+// Runs the message loop until the catalogue took over its newest scan; false after 20 s.
+inline bool waitForScan(PresetCatalogue& catalogue)
+{
+    for (int i = 0; i < 20000 && catalogue.isScanPending(); ++i)
+    {
+        drainMessages();
+        if (catalogue.isScanPending())
+            juce::Thread::sleep(1);
+    }
+    return !catalogue.isScanPending();
+}
+
+inline juce::StringArray names(const juce::Array<PresetEntry>& entries)
+{
+    juce::StringArray result;
+    for (const auto& entry : entries)
+        result.add(entry.name);
+    return result;
+}
+} // namespace presetbrowser
