@@ -11,8 +11,6 @@
 #include "engine/tuning/MtsClient.h"
 #include "processor/QuibProperties.h"
 
-#include <xmmintrin.h>
-
 QuibAudioProcessor::QuibAudioProcessor(EditorFactory factory)
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       params(std::make_unique<Params>(*this)), touchedParameterId(*params->parameterState),
@@ -137,8 +135,9 @@ void QuibAudioProcessor::followHostTransport()
 
 void QuibAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
-    // Flush-to-zero and denormals-are-zero; left set for the rest of the thread's life.
-    _mm_setcsr(_mm_getcsr() | 0x8040);
+    // Flush-to-zero and denormals-are-zero for this block only: the host's thread gets its own
+    // floating-point modes back when the block ends.
+    const juce::ScopedNoDenormals noDenormals;
 
     // A rate that is not a positive number is ignored: the previous one stays.
     const double hostRate = getSampleRate();

@@ -39,6 +39,9 @@ void ClapBlockRenderer::prepare(double sampleRate, uint32_t)
 void ClapBlockRenderer::render(float* left, float* right, uint32_t n, const clap::TransportEvent* transport,
                                const clap::InputEvents* events)
 {
+    // Once for the whole host block, the events between the pieces included; each piece's
+    // processBlock nests its own guard inside.
+    const juce::ScopedNoDenormals noDenormals;
     outputs[0] = left;
     outputs[1] = right;
     position = 0;

@@ -1,8 +1,11 @@
 // The plug-in's process call is real-time safe once warmed up: with notes, MIDI, parameter
 // changes that cut the block, note expressions, transport changes and events going back to
-// the host, it neither allocates nor frees.
+// the host, it neither allocates nor frees; and it hands the host's thread back with the
+// floating-point modes the host gave it.
 #include "ClapTestSupport.h"
 #include "support/AllocationCounter.h"
+
+#include <xmmintrin.h>
 
 namespace
 {
@@ -58,5 +61,26 @@ TEST(ClapRealtime, ProcessingAllocatesNothing)
     const ScopedAllocationCounter counter;
     play(200);
     EXPECT_EQ(counter.count(), 0);
+}
+
+TEST(ClapRealtime, ProcessingLeavesTheHostsFloatingPointModesAlone)
+{
+    auto plugin = makeProcessingPlugin();
+    ASSERT_NE(plugin, nullptr);
+    clapHost::EventList in, out;
+    const auto on = clapHost::noteEvent(clap::kEventNoteOn, 0, 1, 60, 0.8, 1);
+    in.add(on.header);
+    std::vector<float> left(kBlock), right(kBlock);
+
+    const unsigned saved = _mm_getcsr();
+    constexpr unsigned kExceptionFlags = 0x003f;            // sticky status bits that arithmetic sets
+    for (const unsigned host : {0x1f80u, 0x9fc0u, 0x7f80u}) // default, flushing, round toward zero
+    {
+        _mm_setcsr(host);
+        plugin->process(kBlock, left.data(), right.data(), in, out, nullptr);
+        const unsigned after = _mm_getcsr();
+        _mm_setcsr(saved);
+        EXPECT_EQ(after & ~kExceptionFlags, host);
+    }
 }
 } // namespace
