@@ -1,0 +1,405 @@
+// The CPU cost of the whole plug-in on the workloads its budget is set for, and of the inner
+// loops on their own, printed as one table. "% of one core" is processing time over audio
+// time: the processor's processBlock is timed alone (block 256), the median of several runs,
+// with the workloads interleaved so that a busy moment of the machine spreads over all of them.
+//
+//     brenor_cpu [--runs N] [--seconds S] [--only TEXT]
+#include "../tests/support/ParameterFixture.h"
+#include "../tests/support/ProcessorInternals.h"
+#include "../tests/support/TemporaryHome.h"
+#include "engine/effects/ChorusEngine.h"
+#include "engine/effects/DelayEngine.h"
+#include "engine/effects/EqEngine.h"
+#include "engine/effects/ReverbEngine.h"
+#include "engine/filters/HalfbandFilter.h"
+#include "engine/filters/VoiceFilter.h"
+#include "engine/modulation/ModMatrix.h"
+#include "engine/oscillators/OscillatorBank.h"
+#include "processor/QuibAudioProcessor.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+constexpr int kBlockSize = 256;
+
+struct Options
+{
+    int runs = 7;
+    double seconds = 2.0;
+    std::string only;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0.0 : (n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]));
+}
+
+//==============================================================================
+// Whole-plug-in workloads.
+
+using Settings = std::vector<std::pair<ParamId, float>>; // normalised values
+
+struct Connection
+{
+    ModMatrix::Source source;
+    ModMatrix::Target target;
+    float knob; // 0.5 is no modulation
+};
+
+// Ten connections of the kinds sounds use: envelopes and LFOs on cutoffs, widths, pitch,
+// level and pan.
+const std::vector<Connection> kTenConnections = {
+    {ModMatrix::lfo1Source, ModMatrix::filter1CutoffTarget, 0.6f},
+    {ModMatrix::lfo2Source, ModMatrix::osc1PwTarget, 0.7f},
+    {ModMatrix::adsr1Source, ModMatrix::filter2CutoffTarget, 0.65f},
+    {ModMatrix::modWheelSource, ModMatrix::osc1DetuneTarget, 0.8f},
+    {ModMatrix::velocitySource, ModMatrix::masterVolumeTarget, 0.6f},
+    {ModMatrix::keytrackSource, ModMatrix::filter1ResonanceTarget, 0.55f},
+    {ModMatrix::adsr2Source, ModMatrix::osc2TuneTarget, 0.52f},
+    {ModMatrix::alternateSource, ModMatrix::masterPanTarget, 0.6f},
+    {ModMatrix::randomSource, ModMatrix::osc2PwTarget, 0.7f},
+    {ModMatrix::lfo1Source, ModMatrix::noisePanTarget, 0.7f},
+};
+
+const Settings kWorstCase = {
+    {ParamId::numberOfVoices, 1.0f},
+    {ParamId::osc1NumberOfVoices, 1.0f},
+    {ParamId::osc2NumberOfVoices, 1.0f},
+    {ParamId::filterRouting, 1.0f},
+    {ParamId::eqOn, 1.0f},
+    {ParamId::chorusOne, 1.0f},
+    {ParamId::chorusTwo, 1.0f},
+    {ParamId::delayOn, 1.0f},
+    {ParamId::reverbOn, 1.0f},
+};
+
+enum class Notes
+{
+    none,
+    rollingChord, // a new note every 0.1 s, each held 1 s, ten notes
+    twelveHeld    // twelve notes from the start, held throughout
+};
+
+struct Workload
+{
+    const char* name;
+    double sampleRate;
+    Notes notes;
+    Settings settings;
+    bool tenConnections;
+};
+
+const std::vector<Workload> kWorkloads = {
+    {"default sound, rolling chord, 48 kHz", 48000.0, Notes::rollingChord, {}, false},
+    {"default sound, rolling chord, 96 kHz", 96000.0, Notes::rollingChord, {}, false},
+    {"idle, no notes, 48 kHz", 48000.0, Notes::none, {}, false},
+    {"worst case, 48 kHz", 48000.0, Notes::twelveHeld, kWorstCase, false},
+    {"worst case, 96 kHz", 96000.0, Notes::twelveHeld, kWorstCase, false},
+    {"worst case + 10 connections, 48 kHz", 48000.0, Notes::twelveHeld, kWorstCase, true},
+    {"worst case + 10 connections, 96 kHz", 96000.0, Notes::twelveHeld, kWorstCase, true},
+};
+
+void addNotes(Notes notes, juce::MidiBuffer& midi, int64_t blockStart, double sampleRate)
+{
+    const auto inBlock = [&](double seconds, auto&& make) {
+        const auto at = static_cast<int64_t>(seconds * sampleRate) - blockStart;
+        if (at >= 0 && at < kBlockSize)
+            midi.addEvent(make(), static_cast<int>(at));
+    };
+    if (notes == Notes::rollingChord)
+    {
+        const int chord[] = {48, 52, 55, 59, 62, 65, 69, 72, 76, 79};
+        for (int i = 0; i < 10; ++i)
+        {
+            const double start = 0.1 * i;
+            inBlock(start, [&] { return juce::MidiMessage::noteOn(1, chord[i], 0.8f); });
+            inBlock(start + 1.0, [&] { return juce::MidiMessage::noteOff(1, chord[i]); });
+        }
+    }
+    else if (notes == Notes::twelveHeld)
+    {
+        for (int i = 0; i < 12; ++i)
+            inBlock(0.0, [&] { return juce::MidiMessage::noteOn(1, 41 + 3 * i, 0.8f); });
+    }
+}
+
+// One run: a fresh processor with the default sound and the workload's settings; returns
+// the percentage of one core.
+double runWorkload(const Workload& w, double seconds)
+{
+    QuibAudioProcessor processor;
+    processor.loadPresetFile(BRENOR_SOURCE_DIR "/resources/presets/default.brenor");
+    for (const auto& [id, value] : w.settings)
+        processor.params->getParameter(id)->setValueNotifyingHost(value);
+    if (w.tenConnections)
+    {
+        auto& matrix = *engineOf(processor).voiceManager->modMatrix;
+        for (const auto& c : kTenConnections)
+        {
+            matrix.addConnection(c.source, c.target);
+            matrix.setConnectionAmount(c.source, c.target, c.knob, false, 1.0f);
+        }
+    }
+    processor.setRateAndBufferSizeDetails(w.sampleRate, kBlockSize);
+    processor.prepareToPlay(w.sampleRate, kBlockSize);
+
+    juce::AudioBuffer<float> buffer(2, kBlockSize);
+    juce::MidiBuffer midi;
+    const auto blocks = static_cast<int64_t>(seconds * w.sampleRate / kBlockSize);
+    Clock::duration busy{};
+    for (int64_t b = 0; b < blocks; ++b)
+    {
+        midi.clear();
+        addNotes(w.notes, midi, b * kBlockSize, w.sampleRate);
+        buffer.clear();
+        const auto start = Clock::now();
+        processor.processBlock(buffer, midi);
+        busy += Clock::now() - start;
+    }
+    const double audio = static_cast<double>(blocks * kBlockSize) / w.sampleRate;
+    return 100.0 * std::chrono::duration<double>(busy).count() / audio;
+}
+
+//==============================================================================
+// Inner loops: each timed over many calls; reported in nanoseconds per voice and sample (per
+// sample for the effects) and as the share of one core at 48 kHz with twelve voices.
+
+struct InnerLoop
+{
+    const char* name;
+    int voicesPerCall; // 0: an effect, one sample per call
+    std::function<std::function<void()>()> make;
+};
+
+struct Sink
+{
+    volatile float value = 0.0f;
+    void take(float x) { value = value + x; }
+};
+Sink sink;
+
+const BlepTables& tables()
+{
+    static const BlepTables t;
+    return t;
+}
+
+std::function<void()> oscillatorBank(int waveform, int cores)
+{
+    auto bank = std::make_shared<OscillatorBank>(tables());
+    bank->setWaveform(waveform);
+    bank->setUnison(cores, 0.0f);
+    bank->setStereoAndMix(0.5f, 0.5f);
+    return [bank] {
+        float l = 0.0f, r = 0.0f;
+        bank->render(0.0123f, 0.4f, 0.3f, l, r);
+        sink.take(l + r);
+    };
+}
+
+struct EffectRig
+{
+    ParameterOnlyProcessor proc;
+    EqEngine eq{proc.state()};
+    ChorusEngine chorus{proc.state()};
+    DelayEngine delay{proc.state()};
+    ReverbEngine reverb{proc.state()};
+    float phase = 0.0f;
+};
+
+std::function<void()> effect(int which)
+{
+    auto rig = std::make_shared<EffectRig>();
+    const ParamId on[] = {ParamId::eqOn, ParamId::chorusOne, ParamId::delayOn, ParamId::reverbOn};
+    rig->proc.setPlain(on[which], 1.0f);
+    if (which == 1)
+        rig->proc.setPlain(ParamId::chorusTwo, 1.0f);
+    rig->eq.prepare(48000.0f);
+    rig->chorus.reserve(48000.0f);
+    rig->chorus.prepare(48000.0f);
+    rig->delay.reserve(48000.0f);
+    rig->delay.prepare(48000.0f);
+    rig->reverb.reserve(48000.0f);
+    rig->reverb.prepare(48000.0f);
+    return [rig, which] {
+        rig->phase += 0.01f;
+        if (rig->phase > 1.0f)
+            rig->phase -= 2.0f;
+        float l = rig->phase, r = -rig->phase;
+        switch (which)
+        {
+            case 0:
+                rig->eq.process(l, r);
+                break;
+            case 1:
+                rig->chorus.process(l, r);
+                break;
+            case 2:
+                rig->delay.process(l, r);
+                break;
+            default:
+                rig->reverb.process(l, r);
+                break;
+        }
+        sink.take(l + r);
+    };
+}
+
+std::vector<InnerLoop> innerLoops()
+{
+    return {
+        {"oscillator bank, saw, 1 core", 1, [] { return oscillatorBank(1, 1); }},
+        {"oscillator bank, saw, 7 cores", 1, [] { return oscillatorBank(1, 7); }},
+        {"filters 1+2 at 4x, stereo", 1,
+         [] {
+             auto filter = std::make_shared<VoiceFilter>();
+             const auto c = VoiceFilter::coefficients(0.3f, 0.2f, 2.0f, 1.0f);
+             return std::function<void()>([filter, c, x = 0.0f]() mutable {
+                 x = x > 1.0f ? -1.0f : x + 0.01f;
+                 std::array<VoiceFilter::Lanes, 4> in{}, out;
+                 for (auto& lanes : in)
+                     lanes = {x, -x, x, -x};
+                 filter->process(in, c, out);
+                 sink.take(out[3][0]);
+             });
+         }},
+        {"up/down-sampling chain, stereo", 1,
+         [] {
+             auto hb = std::make_shared<HalfbandFilter>();
+             return std::function<void()>([hb, x = 0.0f]() mutable {
+                 x = x > 1.0f ? -1.0f : x + 0.01f;
+                 const auto up = hb->upsample(x, -x);
+                 const auto down = hb->downsample(up);
+                 sink.take(down[0]);
+             });
+         }},
+        {"matrix evaluation, 10 connections", 1,
+         [] {
+             struct Rig
+             {
+                 ParameterOnlyProcessor proc;
+                 std::unique_ptr<ParamListener> listener;
+                 std::unique_ptr<ModMatrix> matrix;
+             };
+             auto rig = std::make_shared<Rig>();
+             rig->listener = std::make_unique<ParamListener>(rig->proc.state(), rig->proc.params.legacyMode);
+             rig->matrix = std::make_unique<ModMatrix>(*rig->listener);
+             for (const auto& c : kTenConnections)
+             {
+                 rig->matrix->addConnection(c.source, c.target);
+                 rig->matrix->setConnectionAmount(c.source, c.target, c.knob, false, 1.0f);
+             }
+             return std::function<void()>([rig, v = 0]() mutable {
+                 v = (v + 1) % ModMatrix::numVoices;
+                 rig->matrix->currentVoice = v;
+                 rig->matrix->sourceValues[ModMatrix::lfo1Source] += 0.001f;
+                 rig->matrix->evaluate();
+                 sink.take(rig->matrix->rows[static_cast<size_t>(v)][ModMatrix::filter1CutoffTarget]);
+             });
+         }},
+        {"EQ", 0, [] { return effect(0); }},
+        {"chorus, both units", 0, [] { return effect(1); }},
+        {"delay", 0, [] { return effect(2); }},
+        {"reverb", 0, [] { return effect(3); }},
+    };
+}
+
+double timeInnerLoop(const std::function<void()>& call)
+{
+    constexpr int kCalls = 200000;
+    for (int i = 0; i < kCalls / 10; ++i)
+        call();
+    const auto start = Clock::now();
+    for (int i = 0; i < kCalls; ++i)
+        call();
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kCalls;
+}
+
+bool selected(const Options& o, const char* name)
+{
+    return o.only.empty() || std::strstr(name, o.only.c_str()) != nullptr;
+}
+
+Options parse(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--runs" && hasValue)
+            o.runs = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--seconds" && hasValue)
+            o.seconds = std::max(0.1, std::atof(argv[++i]));
+        else if (arg == "--only" && hasValue)
+            o.only = argv[++i];
+        else
+        {
+            std::fprintf(stderr, "usage: brenor_cpu [--runs N] [--seconds S] [--only TEXT]\n");
+            std::exit(arg == "--help" ? 0 : 2);
+        }
+    }
+    return o;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Options options = parse(argc, argv);
+    testsupport::TemporaryHome home; // the processor reads and writes settings under HOME
+    const juce::ScopedJuceInitialiser_GUI juceInit;
+
+    std::vector<const Workload*> workloads;
+    for (const auto& w : kWorkloads)
+        if (selected(options, w.name))
+            workloads.push_back(&w);
+    const auto loops = innerLoops();
+
+    std::vector<std::vector<double>> workloadRuns(workloads.size());
+    std::vector<std::vector<double>> loopRuns(loops.size());
+    std::vector<std::function<void()>> loopCalls;
+    for (const auto& loop : loops)
+        loopCalls.push_back(selected(options, loop.name) ? loop.make() : std::function<void()>{});
+
+    for (int run = 0; run < options.runs; ++run)
+    {
+        for (size_t i = 0; i < workloads.size(); ++i)
+            workloadRuns[i].push_back(runWorkload(*workloads[i], options.seconds));
+        for (size_t i = 0; i < loops.size(); ++i)
+            if (loopCalls[i])
+                loopRuns[i].push_back(timeInnerLoop(loopCalls[i]));
+    }
+
+    std::printf("| workload (block %d, median of %d runs of %.1f s) | %% of one core |\n", kBlockSize, options.runs,
+                options.seconds);
+    std::printf("|---|---|\n");
+    for (size_t i = 0; i < workloads.size(); ++i)
+        std::printf("| %s | %.3f |\n", workloads[i]->name, median(workloadRuns[i]));
+
+    std::printf("\n| inner loop (median of %d runs) | ns per voice and sample (effects: per sample) | %% of one core "
+                "at 48 kHz, 12 voices |\n",
+                options.runs);
+    std::printf("|---|---|---|\n");
+    for (size_t i = 0; i < loops.size(); ++i)
+    {
+        if (!loopCalls[i])
+            continue;
+        const int perCall = loops[i].voicesPerCall;
+        const double ns = median(loopRuns[i]) / std::max(1, perCall);
+        const double share = ns * (perCall > 0 ? 12.0 : 1.0) * 48000.0 * 1e-9 * 100.0;
+        std::printf("| %s | %.1f | %.3f |\n", loops[i].name, ns, share);
+    }
+    return 0;
+}
