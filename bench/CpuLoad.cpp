@@ -3,16 +3,18 @@
 // time: the processor's processBlock is timed alone (block 256), the median of several runs,
 // with the workloads interleaved so that a busy moment of the machine spreads over all of them.
 //
-//     brenor_cpu [--runs N] [--seconds S] [--only TEXT]
+//     brenor_cpu [--runs N] [--seconds S] [--only TEXT] [--sse2]
+//
+// --sse2 runs the SSE2 kernels on a processor that has AVX2.
 #include "../tests/support/ParameterFixture.h"
 #include "../tests/support/ProcessorInternals.h"
 #include "../tests/support/TemporaryHome.h"
+#include "engine/Simd.h"
 #include "engine/effects/ChorusEngine.h"
 #include "engine/effects/DelayEngine.h"
 #include "engine/effects/EqEngine.h"
 #include "engine/effects/ReverbEngine.h"
-#include "engine/filters/HalfbandFilter.h"
-#include "engine/filters/VoiceFilter.h"
+#include "engine/filters/FilterStage.h"
 #include "engine/modulation/ModMatrix.h"
 #include "engine/oscillators/OscillatorBank.h"
 #include "processor/QuibAudioProcessor.h"
@@ -37,6 +39,7 @@ struct Options
     int runs = 7;
     double seconds = 2.0;
     std::string only;
+    bool sse2 = false;
 };
 
 double median(std::vector<double> values)
@@ -262,27 +265,22 @@ std::vector<InnerLoop> innerLoops()
     return {
         {"oscillator bank, saw, 1 core", 1, [] { return oscillatorBank(1, 1); }},
         {"oscillator bank, saw, 7 cores", 1, [] { return oscillatorBank(1, 7); }},
-        {"filters 1+2 at 4x, stereo", 1,
+        {"filters 1+2 at 4x with up/down-sampling, serial", 12,
          [] {
-             auto filter = std::make_shared<VoiceFilter>();
-             const auto c = VoiceFilter::coefficients(0.3f, 0.2f, 2.0f, 1.0f);
-             return std::function<void()>([filter, c, x = 0.0f]() mutable {
+             auto lanes = std::make_shared<FilterLanes>();
+             lanes->setSampleRate(48000.0f);
+             FilterSettings settings;
+             settings.cutoff1 = settings.cutoff2 = 0.7f;
+             settings.resonance1 = settings.resonance2 = 0.3f;
+             settings.switches[0] = {true, true, true, true};
+             return std::function<void()>([lanes, settings, x = 0.0f]() mutable {
                  x = x > 1.0f ? -1.0f : x + 0.01f;
-                 std::array<VoiceFilter::Lanes, 4> in{}, out;
-                 for (auto& lanes : in)
-                     lanes = {x, -x, x, -x};
-                 filter->process(in, c, out);
-                 sink.take(out[3][0]);
-             });
-         }},
-        {"up/down-sampling chain, stereo", 1,
-         [] {
-             auto hb = std::make_shared<HalfbandFilter>();
-             return std::function<void()>([hb, x = 0.0f]() mutable {
-                 x = x > 1.0f ? -1.0f : x + 0.01f;
-                 const auto up = hb->upsample(x, -x);
-                 const auto down = hb->downsample(up);
-                 sink.take(down[0]);
+                 FilterLanes::Sources sources{};
+                 sources[osc1Source] = {x, -x};
+                 for (int v = 0; v < 12; ++v)
+                     lanes->prepare(v, settings, 60.0f, 0.5f, 0.0f, sources);
+                 lanes->process(0xfffu, false, 0.5f);
+                 sink.take(lanes->output(5).filteredLeft);
              });
          }},
         {"matrix evaluation, 10 connections", 1,
@@ -345,9 +343,11 @@ Options parse(int argc, char** argv)
             o.seconds = std::max(0.1, std::atof(argv[++i]));
         else if (arg == "--only" && hasValue)
             o.only = argv[++i];
+        else if (arg == "--sse2")
+            o.sse2 = true;
         else
         {
-            std::fprintf(stderr, "usage: brenor_cpu [--runs N] [--seconds S] [--only TEXT]\n");
+            std::fprintf(stderr, "usage: brenor_cpu [--runs N] [--seconds S] [--only TEXT] [--sse2]\n");
             std::exit(arg == "--help" ? 0 : 2);
         }
     }
@@ -358,6 +358,8 @@ Options parse(int argc, char** argv)
 int main(int argc, char** argv)
 {
     const Options options = parse(argc, argv);
+    if (options.sse2)
+        dsp::forceSimdLevel(dsp::SimdLevel::sse2);
     testsupport::TemporaryHome home; // the processor reads and writes settings under HOME
     const juce::ScopedJuceInitialiser_GUI juceInit;
 

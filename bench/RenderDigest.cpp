@@ -2,7 +2,9 @@
 // the whole processor (a held chord, then its tail). An optimisation that must not change
 // the sound runs `brenor_bench --benchmark_filter=renderDigest` before and after; the
 // digests printed have to match. BRENOR_PRESETS names the presets folder (default: the
-// source tree's resources/presets).
+// source tree's resources/presets); BRENOR_SIMD=sse2 runs the SSE2 kernels on a processor
+// that has AVX2, and the digests must match those too.
+#include "engine/Simd.h"
 #include "processor/QuibAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -70,6 +72,8 @@ uint64_t playPreset(const juce::File& preset)
 void renderDigest(benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI juceInit;
+    if (const char* simd = std::getenv("BRENOR_SIMD"); simd != nullptr && std::strcmp(simd, "sse2") == 0)
+        dsp::forceSimdLevel(dsp::SimdLevel::sse2);
     const char* folderPath = std::getenv("BRENOR_PRESETS");
     const juce::File folder(folderPath != nullptr ? juce::String(folderPath)
                                                   : juce::String(BRENOR_SOURCE_DIR "/resources/presets"));

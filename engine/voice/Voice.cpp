@@ -1,6 +1,7 @@
 #include "engine/voice/Voice.h"
 
 #include "engine/ParamListener.h"
+#include "engine/filters/FilterLanes.h"
 #include "engine/modulation/FreeEnvelope.h"
 #include "engine/modulation/ModMatrix.h"
 #include "engine/oscillators/BlepTables.h"
@@ -28,9 +29,9 @@ float panRight(float q)
 } // namespace
 
 Voice::Voice(ParamListener& listener, ModMatrix& matrix, const BlepTables& tables, FreeEnvelope& envelope,
-             int voiceIndex)
+             FilterLanes& filterLanes, int voiceIndex)
     : paramListener(&listener), modMatrix(&matrix), subOscillator(tables), osc1(tables), osc2(tables),
-      freeEnvelope(&envelope), index(voiceIndex)
+      filter(filterLanes, voiceIndex), freeEnvelope(&envelope), index(voiceIndex)
 {
     glide.value = -100.0f; // no note has set the pitch yet
     setSampleRate(22050.0f);
@@ -256,8 +257,12 @@ float Voice::freeEnvelopeValueAt(float phase) const
 
 void Voice::onset()
 {
-    auto& pl = *paramListener;
-    filter.serialInput = {};
+    onset(paramListener->nextNoise());
+}
+
+void Voice::onset(float random)
+{
+    filter.clearSerialInput();
     for (auto* envelope : {&ampEnvelope, &adsr1, &adsr2})
     {
         envelope->stage = Adsr::attack;
@@ -268,7 +273,7 @@ void Voice::onset()
         freeEnvelopePhase = 0.0f;
     freeEnvelopeSmoother.state = freeEnvelopeValueAt(0.0f);
     startCounter = noStartPending;
-    randomValue = pl.nextNoise();
+    randomValue = random;
 }
 
 float Voice::freeEnvelopeSample()
@@ -285,7 +290,7 @@ float Voice::freeEnvelopeSample()
     return freeEnvelopeSmoother.step(value);
 }
 
-void Voice::render(float& left, float& right)
+void Voice::renderControl(bool parallel)
 {
     auto& pl = *paramListener;
     auto& matrix = *modMatrix;
@@ -460,22 +465,37 @@ void Voice::render(float& left, float& right)
     settings.link = matrix.getTargetValue(M::filterLinkTarget);
     settings.keyFollow1 = pl.filter1KeyFollow;
     settings.keyFollow2 = pl.filter2KeyFollow;
-    settings.parallel = pl.filterRouting;
+    settings.parallel = parallel;
     settings.switches[0] = {pl.filter1Osc1, pl.filter1Osc2, pl.filter1Osc3, pl.filter1Noise};
     settings.switches[1] = {pl.filter2Osc1, pl.filter2Osc2, pl.filter2Osc3, pl.filter2Noise};
     settings.balance = pl.filterBalance;
     settings.drive = pl.filterDrive;
-    const auto filtered = filter.process(settings, P, env1, noise, mix);
+    filter.prepare(settings, P, env1, noise, mix);
+
+    // The amplifier's level and pan from this voice's row while it is current.
+    amplifierLevel = amp * std::max(0.0f, matrix.getTargetValue(M::masterVolumeTarget)) * 4.0f * velocityGain;
+    masterPan = std::clamp(matrix.getTargetValue(M::masterPanTarget), 0.0f, 1.0f);
+    // A steal fade that ends this sample runs the onset after the filters; its random value
+    // is drawn now, before the next voice draws its noise.
+    fadeEndsThisSample = stealFade > 0.0f && stealFade - stealFadeStep <= 0.0f;
+    if (fadeEndsThisSample)
+        fadeEndRandom = pl.nextNoise();
+}
+
+void Voice::renderOutput(float& left, float& right)
+{
+    auto& pl = *paramListener;
+    const auto filtered = filter.output();
 
     // Amplifier, steal fade, master pan and declick.
-    float a = amp * std::max(0.0f, matrix.getTargetValue(M::masterVolumeTarget)) * 4.0f * velocityGain;
+    float a = amplifierLevel;
     if (stealFade > 0.0f)
     {
         stealFade -= stealFadeStep;
         a *= std::max(0.0f, stealFade);
-        if (stealFade <= 0.0f)
+        if (fadeEndsThisSample)
         {
-            onset();
+            onset(fadeEndRandom);
             if (releasedDuringFade)
             {
                 // The waiting note was let go during the fade: stay silent.
@@ -489,7 +509,7 @@ void Voice::render(float& left, float& right)
         }
     }
 
-    const float q = std::clamp(matrix.getTargetValue(M::masterPanTarget), 0.0f, 1.0f);
+    const float q = masterPan;
     amplitude = {a * panLeft(q), a * panRight(q)};
     if (declick > 0.0f)
     {

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class BlepTables;
+class FilterLanes;
 class FreeEnvelope;
 class ModMatrix;
 class ParamListener;
@@ -22,7 +23,9 @@ class ParamListener;
 class Voice
 {
 public:
-    Voice(ParamListener& listener, ModMatrix& matrix, const BlepTables& tables, FreeEnvelope& envelope, int voiceIndex);
+    // The voice's filter section is lane voiceIndex of filterLanes.
+    Voice(ParamListener& listener, ModMatrix& matrix, const BlepTables& tables, FreeEnvelope& envelope,
+          FilterLanes& filterLanes, int voiceIndex);
 
     void setSampleRate(float newSampleRate);
 
@@ -32,13 +35,21 @@ public:
     void updateOscillators();
     void release();
     void onset();
+    // The onset with the shared noise generator's value already drawn.
+    void onset(float random);
 
     // Rendered by renderVoices: the key is held or the amplifier still sounds.
     bool isSounding() const { return gate || ampEnvelope.stage == Adsr::sustain || ampEnvelope.stage == Adsr::release; }
 
-    // One sample of this voice (the caller has checked isSounding). A voice whose output
-    // stops being finite is reset to silence and contributes 0.
-    void render(float& left, float& right);
+    // One sample of this voice (the caller has checked isSounding), in two parts around the
+    // filters, which the VoiceManager runs for all rendered voices at once: renderControl
+    // runs everything up to the filter inputs; renderOutput the amplifier, the steal fade and
+    // the declick, and adds the voice into left and right. Voices run renderControl in list
+    // order, so the shared noise generator is drawn in the same order as by one voice after
+    // the other. parallel is the filter routing of this sample for every voice. A voice whose
+    // output stops being finite is reset to silence and contributes 0.
+    void renderControl(bool parallel);
+    void renderOutput(float& left, float& right);
 
     // Silences the voice at once and clears every state that could hold a bad value.
     void resetToSilence();
@@ -106,6 +117,12 @@ public:
     };
 
 private:
+    // Carried from renderControl to renderOutput within a sample.
+    float amplifierLevel = 0.0f;
+    float masterPan = 0.5f;
+    bool fadeEndsThisSample = false;
+    float fadeEndRandom = 0.0f; // the onset's random value, drawn in list order
+
     float tuningOffset() const;
     float noteOffset() const;
     void setUpPitchAndGlide(float offset);

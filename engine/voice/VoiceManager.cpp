@@ -12,10 +12,11 @@
 
 VoiceManager::VoiceManager(ParamListener& listener, QuibMidiProcessor& midi, FreeEnvelope& freeEnvelope)
     : paramListener(&listener), blepTables(std::make_unique<BlepTables>()), midiProcessor(&midi),
-      modMatrix(std::make_unique<ModMatrix>(listener))
+      modMatrix(std::make_unique<ModMatrix>(listener)), filterLanes(std::make_unique<FilterLanes>())
 {
     for (int i = 0; i < numVoices; ++i)
-        voices[static_cast<size_t>(i)] = std::make_unique<Voice>(listener, *modMatrix, *blepTables, freeEnvelope, i);
+        voices[static_cast<size_t>(i)] =
+            std::make_unique<Voice>(listener, *modMatrix, *blepTables, freeEnvelope, *filterLanes, i);
 }
 
 VoiceManager::~VoiceManager() = default;
@@ -185,15 +186,28 @@ void VoiceManager::renderVoices(float& left, float& right)
         return;
     }
 
-    float sumLeft = 0.0f, sumRight = 0.0f;
+    // Every rendered voice up to its filter inputs, in list order; the filters of all of them
+    // at once; then each voice's amplifier and output, again in list order.
+    const auto& pl = *paramListener;
+    const bool parallel = pl.filterRouting;
+    std::array<Voice*, numVoices> rendered;
+    int count = 0;
+    uint32_t lanes = 0;
     for (int i = 0; i < activeVoices.size(); ++i)
     {
         auto* voice = activeVoices[i];
-        if (voice->isSounding())
-            voice->render(sumLeft, sumRight);
+        if (!voice->isSounding())
+            continue;
+        voice->renderControl(parallel);
+        rendered[static_cast<size_t>(count++)] = voice;
+        lanes |= 1u << voice->index;
     }
+    filterLanes->process(lanes, parallel, pl.filterBalance);
+    float sumLeft = 0.0f, sumRight = 0.0f;
+    for (int i = 0; i < count; ++i)
+        rendered[static_cast<size_t>(i)]->renderOutput(sumLeft, sumRight);
 
-    const float pole = 0.999f - rateScale * paramListener->highPass;
+    const float pole = 0.999f - rateScale * pl.highPass;
     const float in[2] = {sumLeft, sumRight};
     float out[2];
     for (size_t c = 0; c < 2; ++c)

@@ -6,6 +6,7 @@
 
 #include "engine/DspHelpers.h"
 #include "engine/VoiceCount.h"
+#include "engine/filters/FilterLanes.h"
 #include "engine/voice/QuibMpeInterface.h"
 
 #include <array>
@@ -124,6 +125,8 @@ public:
     std::unique_ptr<BlepTables> blepTables;
     QuibMidiProcessor* midiProcessor;
     std::unique_ptr<ModMatrix> modMatrix;
+    // The voices' filter sections side by side, run for all rendered voices at once.
+    std::unique_ptr<FilterLanes> filterLanes;
 
 private:
     Voice* gatedVoiceFor(int note) const;

@@ -1,0 +1,106 @@
+// The filter sections of all voices, one voice per lane, so that one pass runs the filters
+// of four voices (SSE2) or eight (AVX2) with the same instructions: cutoff and resonance
+// from the modulated controls, drive, routing of the four sources into filter 1 and filter 2
+// (serial or parallel, or past both), 4x oversampling around the two ladder filters of each
+// voice and the parallel balance.
+//
+// Each voice fills its lane (prepare), then one process call runs every voice rendered in
+// this sample; lanes of other voices keep their state untouched.
+#pragma once
+
+#include "engine/VoiceCount.h"
+#include "engine/filters/HalfbandFilter.h"
+
+#include <array>
+#include <cstdint>
+
+// The four voice sources in the order of the filter source switches ("filterNOsc1",
+// "filterNOsc2", "filterNOsc3" = sub oscillator, "filterNNoise").
+enum FilterSource
+{
+    osc1Source,
+    osc2Source,
+    subSource,
+    noiseSource,
+    numFilterSources
+};
+
+// Everything the stage reads for one sample besides the sources.
+struct FilterSettings
+{
+    int mode1 = 0, mode2 = 0;
+    float cutoff1 = 1.0f, cutoff2 = 1.0f;       // "Filter1Cutoff" / "Filter2Cutoff" target values
+    float resonance1 = 0.0f, resonance2 = 0.0f; // 0..1, more is clamped
+    float envelope1 = 0.0f, envelope2 = 0.0f;   // -1..1, times the filter envelope
+    float link = 0.0f;                          // added to both cutoffs
+    float keyFollow1 = 0.0f, keyFollow2 = 0.0f; // -1..1
+    bool parallel = false;
+    std::array<std::array<bool, numFilterSources>, 2> switches{}; // [filter][source]
+    float balance = 0.5f;
+    float drive = 1.0f;
+};
+
+struct FilterStageOutput
+{
+    float filteredLeft = 0.0f, filteredRight = 0.0f;
+    float bypassLeft = 0.0f, bypassRight = 0.0f;
+};
+
+class FilterLanes
+{
+public:
+    static constexpr int numLanes = kNumVoiceLanes;
+    static constexpr int numModes = 9;
+    using Sources = std::array<std::array<float, 2>, numFilterSources>; // [source][left, right]
+
+    FilterLanes();
+
+    void setSampleRate(float sampleRate);
+
+    // One voice's part of a sample: its modes, its cutoff and resonance controls (pitch is
+    // the voice's pitch sum in semitones, envelope the filter envelope's output, noise the
+    // shared noise value of this sample, a slight cutoff jitter) and its sources, routed and
+    // driven into the filter inputs and the bypass. settings.parallel must be the routing
+    // that the next process call uses.
+    void prepare(int lane, const FilterSettings& settings, float pitch, float envelope, float noise,
+                 const Sources& sources);
+
+    // One output sample of every voice whose bit (1 << lane) is set: cutoff coefficients, 4x
+    // up, four ladder steps, the balance (parallel), 4x down.
+    void process(uint32_t laneBits, bool parallel, float balance);
+
+    // The lane's result of the last process call, and the bypass of its last prepare.
+    FilterStageOutput output(int lane) const;
+
+    // The warped cutoff coefficients g of filter 1 and filter 2 computed last.
+    std::array<float, 2> filterCoefficients(int lane) const { return {g[0][lane], g[1][lane]}; }
+
+    // Zeroes the lane's filter, serial-input and oversampler states (the filter trigger).
+    void clear(int lane);
+    // Zeroes filter 1's outputs held for filter 2 (serial routing) at a note's onset.
+    void clearSerialInput(int lane);
+
+    // ---- per-lane state, laid out for the kernels ----
+    using Lane = float[numLanes];
+    // The four ladders: filter 1 left, filter 1 right, filter 2 left, filter 2 right.
+    struct Ladder
+    {
+        alignas(64) Lane s1, s2, s3, s4, previousInput, output;
+    };
+    std::array<Ladder, 4> ladders{};
+    alignas(64) float weights[2][5][numLanes]{}; // [filter][tap]: w0..w4, stored positive
+    alignas(64) int32_t modes[2][numLanes]{};
+    alignas(64) float cutoffX[2][numLanes]{}; // [filter] the cutoff in semitones, before the jitter
+    alignas(64) float jitter[numLanes]{};
+    alignas(64) float resonance[2][numLanes]{};
+    alignas(64) float g[2][numLanes]{};              // [filter]
+    alignas(64) float input[2][2][numLanes]{};       // [filter][side]
+    alignas(64) float bypass[2][numLanes]{};         // [side]
+    alignas(64) float filtered[2][numLanes]{};       // [side]
+    alignas(64) float serialInput[2][4][numLanes]{}; // [side][oversampled step]: filter 1's last outputs
+    halfband::Lanes halfbandA{}, halfbandB{}, halfbandC{};
+    float inverseSampleRate = 1.0f / 44100.0f;
+
+private:
+    void setModes(int lane, int mode1, int mode2);
+};
