@@ -2,6 +2,7 @@
 
 #include "engine/ParamListener.h"
 #include "engine/filters/FilterLanes.h"
+#include "engine/filters/LadderMath.h"
 #include "engine/modulation/FreeEnvelope.h"
 #include "engine/modulation/ModMatrix.h"
 #include "engine/oscillators/BlepTables.h"
@@ -345,17 +346,15 @@ void Voice::renderControl(bool parallel)
     }
 
     const float P = matrix.getTargetValue(M::masterTuneTarget) + pitch + pl.fineTune;
-    const float exponents[3] = {P - 12.0f + pl.subOscFineTune + matrix.getTargetValue(M::subOscTuneTarget) - 24.0f -
-                                    45.0f,
-                                pl.osc1FineTune + P + matrix.getTargetValue(M::osc1TuneTarget) - 24.0f - 45.0f,
-                                pl.osc2FineTune + P + matrix.getTargetValue(M::osc2TuneTarget) - 24.0f - 45.0f};
+    // The three pitches as lanes of one vector: one pass of the exponential for all three.
+    const dsp::Vec4 exponents{P - 12.0f + pl.subOscFineTune + matrix.getTargetValue(M::subOscTuneTarget) - 24.0f -
+                                  45.0f,
+                              pl.osc1FineTune + P + matrix.getTargetValue(M::osc1TuneTarget) - 24.0f - 45.0f,
+                              pl.osc2FineTune + P + matrix.getTargetValue(M::osc2TuneTarget) - 24.0f - 45.0f, 0.0f};
+    const dsp::Vec4 hz = ladder::fastExp2<dsp::Vec4>(exponents * 0.083333336f) * 440.0f;
+    const float hzOsc[3] = {hz[0], hz[1] + fmOffset, hz[2]};
     for (size_t i = 0; i < 3; ++i)
-    {
-        float hz = dsp::fastExp2(exponents[i] * 0.083333336f) * 440.0f;
-        if (i == 1)
-            hz += fmOffset;
-        increments[i] = std::clamp(hz, 1.0f, 18000.0f) * inverseSampleRate;
-    }
+        increments[i] = std::clamp(hzOsc[i], 1.0f, 18000.0f) * inverseSampleRate;
 
     const float subSample = subOscillator.render(subWaveform, increments[0], pulseWidths[0]);
     const bool subRuns = subWaveform >= 1 && subWaveform <= 4;
