@@ -1,7 +1,8 @@
 // The CPU cost of the whole plug-in on the workloads its budget is set for, and of the inner
 // loops on their own, printed as one table. "% of one core" is processing time over audio
-// time: the processor's processBlock is timed alone (block 256), the median of several runs,
-// with the workloads interleaved so that a busy moment of the machine spreads over all of them.
+// time: the processor's processBlock is timed alone (block 256) on the thread's own CPU clock,
+// the median of several runs, with the workloads interleaved so that a busy moment of the
+// machine spreads over all of them.
 //
 //     brenor_cpu [--runs N] [--seconds S] [--only TEXT] [--sse2]
 //
@@ -20,10 +21,10 @@
 #include "processor/QuibAudioProcessor.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <utility>
@@ -31,8 +32,32 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
 constexpr int kBlockSize = 256;
+
+// The processing time of this thread alone: time the scheduler gave other work on a busy
+// machine is not counted.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// What reading the thread clock twice costs, subtracted from every timed block.
+double clockOverhead()
+{
+    static const double overhead = [] {
+        std::vector<double> samples;
+        for (int i = 0; i < 1001; ++i)
+        {
+            const double start = threadSeconds();
+            samples.push_back(threadSeconds() - start);
+        }
+        std::sort(samples.begin(), samples.end());
+        return samples[samples.size() / 2];
+    }();
+    return overhead;
+}
 
 struct Options
 {
@@ -161,18 +186,19 @@ double runWorkload(const Workload& w, double seconds)
     juce::AudioBuffer<float> buffer(2, kBlockSize);
     juce::MidiBuffer midi;
     const auto blocks = static_cast<int64_t>(seconds * w.sampleRate / kBlockSize);
-    Clock::duration busy{};
+    const double overhead = clockOverhead();
+    double busy = 0.0;
     for (int64_t b = 0; b < blocks; ++b)
     {
         midi.clear();
         addNotes(w.notes, midi, b * kBlockSize, w.sampleRate);
         buffer.clear();
-        const auto start = Clock::now();
+        const double start = threadSeconds();
         processor.processBlock(buffer, midi);
-        busy += Clock::now() - start;
+        busy += threadSeconds() - start - overhead;
     }
     const double audio = static_cast<double>(blocks * kBlockSize) / w.sampleRate;
-    return 100.0 * std::chrono::duration<double>(busy).count() / audio;
+    return 100.0 * busy / audio;
 }
 
 //==============================================================================
@@ -319,10 +345,10 @@ double timeInnerLoop(const std::function<void()>& call)
     constexpr int kCalls = 200000;
     for (int i = 0; i < kCalls / 10; ++i)
         call();
-    const auto start = Clock::now();
+    const double start = threadSeconds();
     for (int i = 0; i < kCalls; ++i)
         call();
-    return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kCalls;
+    return 1e9 * (threadSeconds() - start) / kCalls;
 }
 
 bool selected(const Options& o, const char* name)
