@@ -24,9 +24,18 @@ public:
     static constexpr int numSteps = 16;
     static constexpr int maxVoicePhases = kNumVoices;
 
+    // One piece of the curve between two neighbouring points: a cubic Bezier of the four y
+    // values, with t taken linearly in x from x0 to x1.
+    struct Segment
+    {
+        float x0 = 0.0f, x1 = 0.0f, width = 1.0f;
+        float y0 = 0.0f, c = 0.0f, b = 0.0f, a = 0.0f; // y = ((a t + b) t + c) t + y0
+    };
+
     struct PointList
     {
         std::array<SplinePoint, capacity> points;
+        std::array<Segment, capacity> segments; // count - 1 of them, made when published
         int count = 0;
     };
 
@@ -62,7 +71,9 @@ public:
 
     // Phase increment per sample, and one step of a phase by the envelope's wrap rule.
     float phaseIncrement() const;
-    void advancePhase(float& voicePhase) const;
+    void advancePhase(float& voicePhase) const { stepPhase(voicePhase, phaseIncrement()); }
+    // One step of a voice's phase by the increment of the current sample (set by advance).
+    void advanceVoicePhase(float& voicePhase) const { stepPhase(voicePhase, sampleIncrement); }
     // The shape at a phase: the step value in step mode, else the curve's value.
     float shapeAt(float x) const { return stepMode ? stepValue(x) : valueAt(x); }
     float stepValue(float x) const;
@@ -72,6 +83,7 @@ public:
 
     // The curve's value at x for a given list (usable by the editor on its own copy).
     static float evaluate(const SplinePoint* points, int count, float x, bool unipolar);
+    static Segment makeSegment(const SplinePoint& p, const SplinePoint& q);
 
     float sampleRate = 44100.0f;
     float samplesPerBeat = 22050.0f;
@@ -91,6 +103,8 @@ public:
     dsp::Relaxed<float> value{0.0f};
 
 private:
+    void stepPhase(float& p, float increment) const;
+    static float segmentValue(const Segment& s, float x, bool isUnipolar);
     void publish(); // copies `edited` into a spare buffer and hands it over (holding lock)
 
     static constexpr uint32_t freshBit = 4u;
@@ -99,5 +113,6 @@ private:
     int writeIndex = 0;                // writers only
     std::atomic<uint32_t> handover{1}; // index of the spare / newest buffer, plus freshBit
     int readIndex = 2;                 // audio thread only
+    float sampleIncrement = 0.0f;      // audio thread only
     std::atomic<uint32_t> changes{0};
 };

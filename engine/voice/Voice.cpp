@@ -283,7 +283,7 @@ float Voice::freeEnvelopeSample()
     float value = envelope.value;
     if (envelope.trigger)
     {
-        envelope.advancePhase(freeEnvelopePhase);
+        envelope.advanceVoicePhase(freeEnvelopePhase);
         envelope.recordVoicePhase(freeEnvelopePhase);
         value = freeEnvelopeValueAt(freeEnvelopePhase);
     }
