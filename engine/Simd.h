@@ -10,6 +10,17 @@
 #include <cstring>
 
 #define BRENOR_INLINE inline __attribute__((always_inline))
+// Kernels pass lane vectors by value between small functions and lambdas: each must be inlined
+// into the SSE2 or AVX2 entry point that runs it, or the call would cross ISAs.
+#define BRENOR_INLINE_LAMBDA __attribute__((always_inline))
+
+#if defined(__clang__)
+// Clang checks the ABI of every call that passes an AVX vector, inlined or not, so its builds
+// (the fuzz targets) run the SSE2 kernels in both entry points.
+#define BRENOR_AVX2
+#else
+#define BRENOR_AVX2 __attribute__((target("avx2")))
+#endif
 
 namespace dsp
 {
@@ -17,20 +28,43 @@ typedef float Vec4 __attribute__((vector_size(16)));
 typedef float Vec8 __attribute__((vector_size(32)));
 typedef int32_t Mask4 __attribute__((vector_size(16)));
 typedef int32_t Mask8 __attribute__((vector_size(32)));
+typedef uint32_t Unsigned4 __attribute__((vector_size(16)));
+typedef uint32_t Unsigned8 __attribute__((vector_size(32)));
 using Lanes4 = std::array<float, 4>;
+
+#if defined(__clang__)
+using WideVec = Vec4;
+#else
+using WideVec = Vec8;
+#endif
 
 template <typename V> struct LaneTraits;
 template <> struct LaneTraits<Vec4>
 {
     static constexpr int width = 4;
     using Mask = Mask4;
+    using Unsigned = Unsigned4;
 };
 template <> struct LaneTraits<Vec8>
 {
     static constexpr int width = 8;
     using Mask = Mask8;
+    using Unsigned = Unsigned8;
+};
+template <> struct LaneTraits<Mask4>
+{
+    static constexpr int width = 4;
+    using Mask = Mask4;
+    using Unsigned = Unsigned4;
+};
+template <> struct LaneTraits<Mask8>
+{
+    static constexpr int width = 8;
+    using Mask = Mask8;
+    using Unsigned = Unsigned8;
 };
 template <typename V> using MaskOf = typename LaneTraits<V>::Mask;
+template <typename V> using UnsignedOf = typename LaneTraits<V>::Unsigned;
 template <typename V> constexpr int widthOf = LaneTraits<V>::width;
 
 template <typename V> BRENOR_INLINE V load(const float* p)
@@ -69,6 +103,19 @@ template <typename V> BRENOR_INLINE MaskOf<V> laneMask(uint32_t bits)
 template <typename V> BRENOR_INLINE void storeMasked(float* p, V v, MaskOf<V> m)
 {
     store(p, select<V>(m, v, load<V>(p)));
+}
+
+// The same for int32 lanes.
+template <typename V> BRENOR_INLINE MaskOf<V> loadInts(const int32_t* p)
+{
+    MaskOf<V> v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+template <typename V> BRENOR_INLINE void storeIntsMasked(int32_t* p, MaskOf<V> v, MaskOf<V> m)
+{
+    const MaskOf<V> merged = (v & m) | (loadInts<V>(p) & ~m);
+    std::memcpy(p, &merged, sizeof merged);
 }
 
 // The one-register helpers of the per-voice code (four lanes of one voice).

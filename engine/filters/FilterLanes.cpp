@@ -123,10 +123,9 @@ void processSse2(FilterLanes& f, uint32_t laneBits, bool parallel, float gain1, 
     processLanes<dsp::Vec4>(f, laneBits, parallel, gain1, gain2);
 }
 
-__attribute__((target("avx2"))) void processAvx2(FilterLanes& f, uint32_t laneBits, bool parallel, float gain1,
-                                                 float gain2)
+BRENOR_AVX2 void processAvx2(FilterLanes& f, uint32_t laneBits, bool parallel, float gain1, float gain2)
 {
-    processLanes<dsp::Vec8>(f, laneBits, parallel, gain1, gain2);
+    processLanes<dsp::WideVec>(f, laneBits, parallel, gain1, gain2);
 }
 } // namespace
 
@@ -164,44 +163,17 @@ void FilterLanes::setModes(int lane, int mode1, int mode2)
 void FilterLanes::prepare(int lane, const FilterSettings& s, float pitch, float envelope, float noise,
                           const Sources& sources)
 {
+    using dsp::splat;
+    using dsp::Vec4;
     setModes(lane, s.mode1, s.mode2);
-
-    jitter[lane] = 1.0f + 0.002f * noise;
-    const float keyTrack = (pitch - 36.0f) * 0.00625f * 160.0f;
-    cutoffX[0][lane] = 180.0f * (s.envelope1 * envelope + s.cutoff1 + s.link) + s.keyFollow1 * keyTrack;
-    cutoffX[1][lane] = 180.0f * (s.envelope2 * envelope + s.cutoff2 + s.link) + s.keyFollow2 * keyTrack;
-    resonance[0][lane] = s.resonance1;
-    resonance[1][lane] = s.resonance2;
-
-    float in[2][2] = {}; // [filter][side]
-    float by[2] = {};
+    const Controls<Vec4> c{splat(s.cutoff1),   splat(s.cutoff2),   splat(s.resonance1), splat(s.resonance2),
+                           splat(s.envelope1), splat(s.envelope2), splat(s.link)};
+    std::array<std::array<Vec4, 2>, numFilterSources> lanesOfSources;
     for (size_t source = 0; source < numFilterSources; ++source)
-    {
-        const bool toFirst = s.switches[0][source];
-        const bool toSecond = s.parallel && s.switches[1][source];
-        const float left = sources[source][0] * s.drive;
-        const float right = sources[source][1] * s.drive;
-        if (toFirst)
-        {
-            in[0][0] += left;
-            in[0][1] += right;
-        }
-        if (toSecond)
-        {
-            in[1][0] += left;
-            in[1][1] += right;
-        }
-        if (!toFirst && !toSecond)
-        {
-            by[0] += left;
-            by[1] += right;
-        }
-    }
-    for (size_t f = 0; f < 2; ++f)
-        for (size_t side = 0; side < 2; ++side)
-            input[f][side][lane] = in[f][side];
-    bypass[0][lane] = by[0];
-    bypass[1][lane] = by[1];
+        lanesOfSources[source] = {splat(sources[source][0]), splat(sources[source][1])};
+    const int lane0 = lane & ~3;
+    prepareLanes<Vec4>(lane0, dsp::laneMask<Vec4>(1u << (lane - lane0)), s, c, splat(pitch), splat(envelope),
+                       splat(noise), lanesOfSources);
 }
 
 void FilterLanes::process(uint32_t laneBits, bool parallel, float balance)

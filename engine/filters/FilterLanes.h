@@ -65,6 +65,24 @@ public:
     void prepare(int lane, const FilterSettings& settings, float pitch, float envelope, float noise,
                  const Sources& sources);
 
+    // The per-lane controls of prepareLanes.
+    template <typename V> struct Controls
+    {
+        V cutoff1, cutoff2, resonance1, resonance2, envelope1, envelope2, link;
+    };
+
+    // The same as prepare for the voices in the lanes from lane0 on (as masked), with the
+    // modes already set: the controls per lane, the key follows, switches, routing and drive
+    // of settings for all of them. sources[source][side].
+    template <typename V>
+    BRENOR_INLINE void prepareLanes(int lane0, dsp::MaskOf<V> m, const FilterSettings& settings, const Controls<V>& c,
+                                    V pitch, V envelope, V noise,
+                                    const std::array<std::array<V, 2>, numFilterSources>& sources);
+
+    // Rewrites a lane's tap weights when a filter's mode changed (modes outside 0..8 are
+    // clamped).
+    void setModes(int lane, int mode1, int mode2);
+
     // One output sample of every voice whose bit (1 << lane) is set: cutoff coefficients, 4x
     // up, four ladder steps, the balance (parallel), 4x down.
     void process(uint32_t laneBits, bool parallel, float balance);
@@ -100,7 +118,43 @@ public:
     alignas(64) float serialInput[2][4][numLanes]{}; // [side][oversampled step]: filter 1's last outputs
     halfband::Lanes halfbandA{}, halfbandB{}, halfbandC{};
     float inverseSampleRate = 1.0f / 44100.0f;
-
-private:
-    void setModes(int lane, int mode1, int mode2);
 };
+
+template <typename V>
+BRENOR_INLINE void FilterLanes::prepareLanes(int lane0, dsp::MaskOf<V> m, const FilterSettings& s, const Controls<V>& c,
+                                             V pitch, V envelope, V noise,
+                                             const std::array<std::array<V, 2>, numFilterSources>& sources)
+{
+    dsp::storeMasked<V>(jitter + lane0, 1.0f + 0.002f * noise, m);
+    const V keyTrack = (pitch - 36.0f) * 0.00625f * 160.0f;
+    dsp::storeMasked<V>(cutoffX[0] + lane0,
+                        180.0f * (c.envelope1 * envelope + c.cutoff1 + c.link) + s.keyFollow1 * keyTrack, m);
+    dsp::storeMasked<V>(cutoffX[1] + lane0,
+                        180.0f * (c.envelope2 * envelope + c.cutoff2 + c.link) + s.keyFollow2 * keyTrack, m);
+    dsp::storeMasked<V>(resonance[0] + lane0, c.resonance1, m);
+    dsp::storeMasked<V>(resonance[1] + lane0, c.resonance2, m);
+
+    // Each source into the filters its switches name, or past both; summed in source order.
+    std::array<std::array<V, 2>, 2> in{}; // [filter][side]
+    std::array<V, 2> by{};
+    for (size_t source = 0; source < numFilterSources; ++source)
+    {
+        const bool toFirst = s.switches[0][source];
+        const bool toSecond = s.parallel && s.switches[1][source];
+        for (size_t side = 0; side < 2; ++side)
+        {
+            const V x = sources[source][side] * s.drive;
+            if (toFirst)
+                in[0][side] += x;
+            if (toSecond)
+                in[1][side] += x;
+            if (!toFirst && !toSecond)
+                by[side] += x;
+        }
+    }
+    for (size_t f = 0; f < 2; ++f)
+        for (size_t side = 0; side < 2; ++side)
+            dsp::storeMasked<V>(input[f][side] + lane0, in[f][side], m);
+    for (size_t side = 0; side < 2; ++side)
+        dsp::storeMasked<V>(bypass[side] + lane0, by[side], m);
+}

@@ -3,7 +3,7 @@
 // ladder's per-sample coefficients and one oversampled ladder step.
 #pragma once
 
-#include "engine/Simd.h"
+#include "engine/LaneMath.h"
 
 namespace ladder
 {
@@ -23,32 +23,12 @@ constexpr float kModeWeights[numModes][5] = {
     {1, 3, 6, 4, 0}, // "All Pass"
 };
 
-template <typename V> BRENOR_INLINE V absolute(V x)
-{
-    using M = dsp::MaskOf<V>;
-    return reinterpret_cast<V>(reinterpret_cast<M>(x) & (M{} + 0x7fffffff));
-}
-
-// 2^x as dsp::fastExp2 computes it, lane by lane (the same operations in the same order;
-// truncation through the integer conversion, exact in the clamped range).
-template <typename V> BRENOR_INLINE V fastExp2(V x)
-{
-    using M = dsp::MaskOf<V>;
-    const V low = dsp::splat<V>(-126.0f), high = dsp::splat<V>(127.0f);
-    const V c = dsp::select<V>(x > low, dsp::select<V>(x < high, x, high), low);
-    const V offset = dsp::select<V>(c < V{}, dsp::splat<V>(1.0f), V{});
-    const V w = __builtin_convertvector(__builtin_convertvector(c, M), V);
-    const V z = c - w + offset;
-    const V v = (c + 121.274055f + 27.7280235f / (4.84252548f - z) - 1.49012911f * z) * 8388608.0f;
-    return reinterpret_cast<V>(__builtin_convertvector(v, M));
-}
-
 // Twice the cutoff over the sample rate for a cutoff of 55 * 2^((x - 69) / 12) Hz times the
 // jitter, limited to 0..2 (the sample rate itself, half the Nyquist frequency at 4x); NaN
 // gives 0.
 template <typename V> BRENOR_INLINE V normalisedCutoff(V x, V jitter, float inverseSampleRate)
 {
-    const V fn = inverseSampleRate * jitter * fastExp2<V>((x - 24.0f - 45.0f) * 0.083333336f) * 440.0f * 0.25f;
+    const V fn = inverseSampleRate * jitter * lanes::fastExp2<V>((x - 24.0f - 45.0f) * 0.083333336f) * 440.0f * 0.25f;
     const V two = dsp::splat<V>(2.0f);
     return dsp::select<V>(fn > V{}, dsp::select<V>(fn < two, fn, two), V{});
 }
@@ -57,10 +37,9 @@ template <typename V> BRENOR_INLINE V normalisedCutoff(V x, V jitter, float inve
 template <typename V> BRENOR_INLINE V cutoffCoefficient(V fn)
 {
     const V w = fn * 0.125f * 3.14159274f;
-    const V c = 1.0f - 0.636619747f * absolute(w);
+    const V c = 1.0f - 0.636619747f * lanes::absolute(w);
     const V cosine = c + 0.546413362f * c * (1.0f - c * c);
-    const V y = 1.27323949f * w - 0.405284733f * w * absolute(w);
-    return y * (0.22308510f * absolute(y) + 0.776330233f) / cosine;
+    return lanes::parabolicSinPolynomial<V>(w) / cosine;
 }
 
 // Resonance feedback: up to 5.5 at low cutoffs, 3.52 at fn = 2; never negative.

@@ -351,7 +351,7 @@ void Voice::renderControl(bool parallel)
                                   45.0f,
                               pl.osc1FineTune + P + matrix.getTargetValue(M::osc1TuneTarget) - 24.0f - 45.0f,
                               pl.osc2FineTune + P + matrix.getTargetValue(M::osc2TuneTarget) - 24.0f - 45.0f, 0.0f};
-    const dsp::Vec4 hz = ladder::fastExp2<dsp::Vec4>(exponents * 0.083333336f) * 440.0f;
+    const dsp::Vec4 hz = lanes::fastExp2<dsp::Vec4>(exponents * 0.083333336f) * 440.0f;
     const float hzOsc[3] = {hz[0], hz[1] + fmOffset, hz[2]};
     for (size_t i = 0; i < 3; ++i)
         increments[i] = std::clamp(hzOsc[i], 1.0f, 18000.0f) * inverseSampleRate;
