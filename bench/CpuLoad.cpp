@@ -10,6 +10,7 @@
 #include "../tests/support/ParameterFixture.h"
 #include "../tests/support/ProcessorInternals.h"
 #include "../tests/support/TemporaryHome.h"
+#include "engine/ParamListener.h"
 #include "engine/Simd.h"
 #include "engine/effects/ChorusEngine.h"
 #include "engine/effects/DelayEngine.h"
@@ -18,6 +19,7 @@
 #include "engine/filters/FilterStage.h"
 #include "engine/modulation/ModMatrix.h"
 #include "engine/oscillators/OscillatorBank.h"
+#include "engine/voice/VoiceLanes.h"
 #include "processor/QuibAudioProcessor.h"
 
 #include <algorithm>
@@ -225,18 +227,89 @@ const BlepTables& tables()
     return t;
 }
 
-std::function<void()> oscillatorBank(int waveform, int cores)
+constexpr uint32_t kTwelveVoices = (1u << 12) - 1u;
+
+// One bank of twelve voices, each with its own pitch.
+std::function<void()> oscillatorBanks(int waveform, int cores)
 {
-    auto bank = std::make_shared<OscillatorBank>(tables());
-    bank->setWaveform(waveform);
-    bank->setUnison(cores, 0.0f);
-    bank->setStereoAndMix(0.5f, 0.5f);
-    return [bank] {
-        float l = 0.0f, r = 0.0f;
-        bank->render(0.0123f, 0.4f, 0.3f, l, r);
-        sink.take(l + r);
+    struct Rig
+    {
+        BankLanes bank{tables()};
+        float increment[BankLanes::numLanes], width[BankLanes::numLanes], detune[BankLanes::numLanes];
+        float sync[BankLanes::numLanes], left[BankLanes::numLanes], right[BankLanes::numLanes];
+    };
+    auto rig = std::make_shared<Rig>();
+    for (int v = 0; v < BankLanes::numLanes; ++v)
+    {
+        rig->bank.setWaveform(v, waveform);
+        rig->bank.setUnison(v, cores, 0.0f);
+        rig->bank.setStereoAndMix(v, 0.5f, 0.5f);
+        rig->increment[v] = 0.004f + 0.001f * static_cast<float>(v);
+        rig->width[v] = 0.4f;
+        rig->detune[v] = 0.3f;
+        rig->sync[v] = -1.0f;
+    }
+    return [rig] {
+        std::fill(std::begin(rig->left), std::end(rig->left), 0.0f);
+        std::fill(std::begin(rig->right), std::end(rig->right), 0.0f);
+        rig->bank.render(kTwelveVoices, rig->increment, rig->width, rig->detune, rig->sync, rig->left, rig->right);
+        sink.take(rig->left[3] + rig->right[7]);
     };
 }
+
+// The oversampling chain alone: up and down again for both channels of twelve voices.
+template <typename V> BRENOR_INLINE void upAndDown(halfband::Lanes& lanes, float x)
+{
+    for (int lane0 = 0; lane0 < 12; lane0 += dsp::widthOf<V>)
+    {
+        const auto all = dsp::laneMask<V>(~0u);
+        for (auto& channel : lanes.channel)
+        {
+            std::array<V, 4> up;
+            halfband::upsample<V>(channel, lane0, all, dsp::splat<V>(x), up);
+            sink.take(halfband::downsample<V>(channel, lane0, all, up)[0]);
+        }
+    }
+}
+void upAndDownSse2(halfband::Lanes& lanes, float x)
+{
+    upAndDown<dsp::Vec4>(lanes, x);
+}
+BRENOR_AVX2 void upAndDownAvx2(halfband::Lanes& lanes, float x)
+{
+    upAndDown<dsp::WideVec>(lanes, x);
+}
+
+// The listener and matrix a pass over the voices' lanes reads.
+struct VoiceRig
+{
+    VoiceRig()
+    {
+        for (const auto& c : kTenConnections)
+        {
+            matrix.addConnection(c.source, c.target);
+            matrix.setConnectionAmount(c.source, c.target, c.knob, false, 1.0f);
+        }
+        for (int v = 0; v < 12; ++v)
+        {
+            for (auto& e : lanes.envelopes)
+                e.stage[v] = Adsr::attack;
+            for (auto& l : lanes.lfos)
+            {
+                l.sampleRate[v] = l.slewSampleRate[v] = 48000.0f;
+                l.inverseSampleRate[v] = 1.0f / 48000.0f;
+            }
+            lanes.sampleRate[v] = 48000.0f;
+            lanes.inverseSampleRate[v] = 1.0f / 48000.0f;
+            lanes.minimumRate[v] = Adsr::minimumRateFor(48000.0f);
+            lanes.notePitch[v] = 48.0f + static_cast<float>(v);
+        }
+    }
+    ParameterOnlyProcessor proc;
+    ParamListener listener{proc.state(), proc.params.legacyMode};
+    ModMatrix matrix{listener};
+    VoiceLanes lanes;
+};
 
 struct EffectRig
 {
@@ -289,9 +362,9 @@ std::function<void()> effect(int which)
 std::vector<InnerLoop> innerLoops()
 {
     return {
-        {"oscillator bank, saw, 1 core", 1, [] { return oscillatorBank(1, 1); }},
-        {"oscillator bank, saw, 7 cores", 1, [] { return oscillatorBank(1, 7); }},
-        {"filters 1+2 at 4x with up/down-sampling, serial", 12,
+        {"oscillator bank, saw, 1 core", 12, [] { return oscillatorBanks(1, 1); }},
+        {"oscillator bank, saw, 7 cores", 12, [] { return oscillatorBanks(1, 7); }},
+        {"filters 1+2 at 4x with the up/down-sampling, serial", 12,
          [] {
              auto lanes = std::make_shared<FilterLanes>();
              lanes->setSampleRate(48000.0f);
@@ -305,32 +378,34 @@ std::vector<InnerLoop> innerLoops()
                  sources[osc1Source] = {x, -x};
                  for (int v = 0; v < 12; ++v)
                      lanes->prepare(v, settings, 60.0f, 0.5f, 0.0f, sources);
-                 lanes->process(0xfffu, false, 0.5f);
+                 lanes->process(kTwelveVoices, false, 0.5f);
                  sink.take(lanes->output(5).filteredLeft);
              });
          }},
-        {"matrix evaluation, 10 connections", 1,
+        {"up/down-sampling chain alone, stereo", 12,
          [] {
-             struct Rig
-             {
-                 ParameterOnlyProcessor proc;
-                 std::unique_ptr<ParamListener> listener;
-                 std::unique_ptr<ModMatrix> matrix;
-             };
-             auto rig = std::make_shared<Rig>();
-             rig->listener = std::make_unique<ParamListener>(rig->proc.state(), rig->proc.params.legacyMode);
-             rig->matrix = std::make_unique<ModMatrix>(*rig->listener);
-             for (const auto& c : kTenConnections)
-             {
-                 rig->matrix->addConnection(c.source, c.target);
-                 rig->matrix->setConnectionAmount(c.source, c.target, c.knob, false, 1.0f);
-             }
-             return std::function<void()>([rig, v = 0]() mutable {
-                 v = (v + 1) % ModMatrix::numVoices;
-                 rig->matrix->currentVoice = v;
-                 rig->matrix->sourceValues[ModMatrix::lfo1Source] += 0.001f;
-                 rig->matrix->evaluate();
-                 sink.take(rig->matrix->rows[static_cast<size_t>(v)][ModMatrix::filter1CutoffTarget]);
+             auto lanes = std::make_shared<halfband::Lanes>();
+             return std::function<void()>([lanes, x = 0.0f]() mutable {
+                 x = x > 1.0f ? -1.0f : x + 0.01f;
+                 dsp::simdLevel() == dsp::SimdLevel::avx2 ? upAndDownAvx2(*lanes, x) : upAndDownSse2(*lanes, x);
+             });
+         }},
+        {"envelopes, LFOs, pitch and smoothers", 12,
+         [] {
+             auto rig = std::make_shared<VoiceRig>();
+             return std::function<void()>([rig] {
+                 const VoiceFrame frame(rig->listener);
+                 rig->lanes.runModulation(kTwelveVoices, frame, rig->matrix);
+                 sink.take(rig->lanes.increments[1][4]);
+             });
+         }},
+        {"matrix evaluation, 10 connections", 12,
+         [] {
+             auto rig = std::make_shared<VoiceRig>();
+             return std::function<void()>([rig] {
+                 rig->matrix.sourceLanes[ModMatrix::lfo1Source][3] += 0.001f;
+                 rig->matrix.evaluateLanes(kTwelveVoices);
+                 sink.take(rig->matrix.rows[ModMatrix::filter1CutoffTarget][3]);
              });
          }},
         {"EQ", 0, [] { return effect(0); }},

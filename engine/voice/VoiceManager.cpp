@@ -12,11 +12,14 @@
 
 VoiceManager::VoiceManager(ParamListener& listener, QuibMidiProcessor& midi, FreeEnvelope& freeEnvelope)
     : paramListener(&listener), blepTables(std::make_unique<BlepTables>()), midiProcessor(&midi),
-      modMatrix(std::make_unique<ModMatrix>(listener)), filterLanes(std::make_unique<FilterLanes>())
+      modMatrix(std::make_unique<ModMatrix>(listener)), voiceLanes(std::make_unique<VoiceLanes>()),
+      osc1Lanes(std::make_unique<BankLanes>(*blepTables)), osc2Lanes(std::make_unique<BankLanes>(*blepTables)),
+      filterLanes(std::make_unique<FilterLanes>())
 {
+    const VoiceLaneSet lanes{*voiceLanes, *osc1Lanes, *osc2Lanes, *filterLanes};
     for (int i = 0; i < numVoices; ++i)
         voices[static_cast<size_t>(i)] =
-            std::make_unique<Voice>(listener, *modMatrix, *blepTables, freeEnvelope, *filterLanes, i);
+            std::make_unique<Voice>(listener, *modMatrix, *blepTables, freeEnvelope, lanes, i);
 }
 
 VoiceManager::~VoiceManager() = default;
@@ -186,23 +189,45 @@ void VoiceManager::renderVoices(float& left, float& right)
         return;
     }
 
-    // Every rendered voice up to its filter inputs, in list order; the filters of all of them
-    // at once; then each voice's amplifier and output, again in list order.
+    // The voices' own parts run in list order, so the shared noise generator is drawn as by one
+    // voice after the other; between them, each pass runs all rendered voices at once.
     const auto& pl = *paramListener;
-    const bool parallel = pl.filterRouting;
+    const VoiceFrame frame(pl);
     std::array<Voice*, numVoices> rendered;
     int count = 0;
-    uint32_t lanes = 0;
+    uint32_t bits = 0;
     for (int i = 0; i < activeVoices.size(); ++i)
     {
         auto* voice = activeVoices[i];
         if (!voice->isSounding())
             continue;
-        voice->renderControl(parallel);
+        voice->beginSample(frame);
         rendered[static_cast<size_t>(count++)] = voice;
-        lanes |= 1u << voice->index;
+        bits |= 1u << voice->index;
     }
-    filterLanes->process(lanes, parallel, pl.filterBalance);
+    auto& lanes = *voiceLanes;
+    lanes.runModulation(bits, frame, *modMatrix);
+    for (int i = 0; i < count; ++i)
+        rendered[static_cast<size_t>(i)]->renderSubOscillator(frame.osc1HardSync, frame.osc2HardSync);
+    lanes.writeSources(bits, frame, *modMatrix);
+    modMatrix->evaluateLanes(bits);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const int v = rendered[static_cast<size_t>(i)]->index;
+        lanes.detune[0][v] = modMatrix->getTargetValue(v, ModMatrix::osc1DetuneTarget);
+        lanes.detune[1][v] = modMatrix->getTargetValue(v, ModMatrix::osc2DetuneTarget);
+        for (auto& bank : lanes.bankOut)
+            bank[0][v] = bank[1][v] = 0.0f;
+    }
+    osc1Lanes->render(bits, lanes.increments[1], lanes.pulseWidths[1], lanes.detune[0], lanes.syncOffset[0],
+                      lanes.bankOut[0][0], lanes.bankOut[0][1]);
+    osc2Lanes->render(bits, lanes.increments[2], lanes.pulseWidths[2], lanes.detune[1], lanes.syncOffset[1],
+                      lanes.bankOut[1][0], lanes.bankOut[1][1]);
+
+    lanes.runMixer(bits, frame, *modMatrix, *filterLanes);
+    filterLanes->process(bits, frame.filter.parallel, frame.filter.balance);
+
     float sumLeft = 0.0f, sumRight = 0.0f;
     for (int i = 0; i < count; ++i)
         rendered[static_cast<size_t>(i)]->renderOutput(sumLeft, sumRight);

@@ -7,7 +7,9 @@
 #include "engine/DspHelpers.h"
 #include "engine/VoiceCount.h"
 #include "engine/filters/FilterLanes.h"
+#include "engine/oscillators/OscillatorBank.h"
 #include "engine/voice/QuibMpeInterface.h"
+#include "engine/voice/VoiceLanes.h"
 
 #include <array>
 #include <cstdint>
@@ -125,7 +127,9 @@ public:
     std::unique_ptr<BlepTables> blepTables;
     QuibMidiProcessor* midiProcessor;
     std::unique_ptr<ModMatrix> modMatrix;
-    // The voices' filter sections side by side, run for all rendered voices at once.
+    // The voices' per-sample state side by side, run for all rendered voices at once.
+    std::unique_ptr<VoiceLanes> voiceLanes;
+    std::unique_ptr<BankLanes> osc1Lanes, osc2Lanes;
     std::unique_ptr<FilterLanes> filterLanes;
 
 private:
