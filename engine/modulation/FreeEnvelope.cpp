@@ -125,6 +125,23 @@ void FreeEnvelope::advance()
             v = 0.0f;
 }
 
+void FreeEnvelope::advanceUnread(int numSamples)
+{
+    if (numSamples <= 0)
+        return;
+    acquirePoints();
+    voicePhaseCount = 0;
+    sampleIncrement = phaseIncrement();
+    float p = phase;
+    for (int i = 0; i < numSamples; ++i)
+        advanceVoicePhase(p);
+    phase = p;
+    value = shapeAt(p);
+    if (trigger)
+        for (auto& v : voicePhases)
+            v = 0.0f;
+}
+
 void FreeEnvelope::recordVoicePhase(float voicePhase)
 {
     const int count = voicePhaseCount;

@@ -62,6 +62,9 @@ public:
     // ---- audio thread ----
     // The per-sample step of the global phase and value.
     void advance();
+    // numSamples such steps while no voice reads the envelope: the phase moves the same, the
+    // value is evaluated once at the end.
+    void advanceUnread(int numSamples);
     // Tempo update: samples per beat from the tempo (or half a second with fixTempo).
     void updateTempo(float tempo);
     // Follows the host transport (called per block while the trigger is off).

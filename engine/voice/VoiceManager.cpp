@@ -177,34 +177,53 @@ void VoiceManager::setPitchBend(int, float value)
     midiProcessor->changeParameter(ParamId::pitchwheel, value * 0.5f + 0.5f);
 }
 
-void VoiceManager::renderVoices(float& left, float& right)
+bool VoiceManager::isSilent() const
 {
-    if ((callCounter++ & 16383) == 0)
-        purgeIdleVoices();
-
+    for (int i = 0; i < activeVoices.size(); ++i)
+        if (activeVoices[i]->isSounding())
+            return false;
     if (activeVoices.isEmpty())
+        return true;
+    for (size_t c = 0; c < 2; ++c)
+        if (dcBlocker.x1[c] != 0.0f || dcBlocker.y1[c] != 0.0f)
+            return false;
+    return true;
+}
+
+void VoiceManager::skipSilentSamples(int numSamples)
+{
+    // The purges the skipped samples would have made (every 16384 samples).
+    const uint32_t first = callCounter;
+    callCounter += static_cast<uint32_t>(numSamples);
+    if (numSamples > 0 && ((first - 1u) >> 14) != ((callCounter - 1u) >> 14))
+        purgeIdleVoices();
+    // Row resets of the matrix are taken over as every sample does.
+    modMatrix->evaluateLanes(0);
+}
+
+void VoiceManager::renderSoundingVoices(float& sumLeft, float& sumRight)
+{
+    std::array<Voice*, numVoices> rendered;
+    int count = 0;
+    uint32_t bits = 0;
+    for (int i = 0; i < activeVoices.size(); ++i)
+        if (auto* voice = activeVoices[i]; voice->isSounding())
+        {
+            rendered[static_cast<size_t>(count++)] = voice;
+            bits |= 1u << voice->index;
+        }
+    if (count == 0)
     {
-        left = 0.0f;
-        right = 0.0f;
+        // Finished voices cost nothing; row resets of the matrix are still taken over.
+        modMatrix->evaluateLanes(0);
         return;
     }
 
     // The voices' own parts run in list order, so the shared noise generator is drawn as by one
     // voice after the other; between them, each pass runs all rendered voices at once.
-    const auto& pl = *paramListener;
-    const VoiceFrame frame(pl);
-    std::array<Voice*, numVoices> rendered;
-    int count = 0;
-    uint32_t bits = 0;
-    for (int i = 0; i < activeVoices.size(); ++i)
-    {
-        auto* voice = activeVoices[i];
-        if (!voice->isSounding())
-            continue;
-        voice->beginSample(frame);
-        rendered[static_cast<size_t>(count++)] = voice;
-        bits |= 1u << voice->index;
-    }
+    const VoiceFrame frame(*paramListener);
+    for (int i = 0; i < count; ++i)
+        rendered[static_cast<size_t>(i)]->beginSample(frame);
     auto& lanes = *voiceLanes;
     lanes.runModulation(bits, frame, *modMatrix);
     for (int i = 0; i < count; ++i)
@@ -228,9 +247,25 @@ void VoiceManager::renderVoices(float& left, float& right)
     lanes.runMixer(bits, frame, *modMatrix, *filterLanes);
     filterLanes->process(bits, frame.filter.parallel, frame.filter.balance);
 
-    float sumLeft = 0.0f, sumRight = 0.0f;
     for (int i = 0; i < count; ++i)
         rendered[static_cast<size_t>(i)]->renderOutput(sumLeft, sumRight);
+}
+
+void VoiceManager::renderVoices(float& left, float& right)
+{
+    if ((callCounter++ & 16383) == 0)
+        purgeIdleVoices();
+
+    if (activeVoices.isEmpty())
+    {
+        left = 0.0f;
+        right = 0.0f;
+        return;
+    }
+
+    const auto& pl = *paramListener;
+    float sumLeft = 0.0f, sumRight = 0.0f;
+    renderSoundingVoices(sumLeft, sumRight);
 
     const float pole = 0.999f - rateScale * pl.highPass;
     const float in[2] = {sumLeft, sumRight};

@@ -104,11 +104,19 @@ public:
     // (both overwritten).
     void renderVoices(float& left, float& right);
 
+    // Whether renderVoices would give exact silence and change nothing but its sample count:
+    // no voice sounds and the output high-pass has come to rest.
+    bool isSilent() const;
+    // Stands for numSamples calls of renderVoices while isSilent holds (their output is 0).
+    void skipSilentSamples(int numSamples);
+
     // Whether a voice still sounds this note, held or in its release.
     bool isNoteSounding(int note) const;
 
     // Drops voices that no longer sound from activeVoices.
     void purgeIdleVoices();
+    // The sounding voices' sum for one sample, before the output high-pass.
+    void renderSoundingVoices(float& sumLeft, float& sumRight);
 
     Voice& getVoice(int i) { return *voices[static_cast<size_t>(i)]; }
 
