@@ -115,6 +115,12 @@ const Settings kWorstCase = {
     {ParamId::reverbOn, 1.0f},
 };
 
+// Every effect on and nothing sounding: their tails are silent, yet they still run.
+const Settings kEffectsOn = {
+    {ParamId::eqOn, 1.0f},    {ParamId::chorusOne, 1.0f}, {ParamId::chorusTwo, 1.0f},
+    {ParamId::delayOn, 1.0f}, {ParamId::reverbOn, 1.0f},
+};
+
 enum class Notes
 {
     none,
@@ -135,6 +141,7 @@ const std::vector<Workload> kWorkloads = {
     {"default sound, rolling chord, 48 kHz", 48000.0, Notes::rollingChord, {}, false},
     {"default sound, rolling chord, 96 kHz", 96000.0, Notes::rollingChord, {}, false},
     {"idle, no notes, 48 kHz", 48000.0, Notes::none, {}, false},
+    {"idle, no notes, every effect on, 48 kHz", 48000.0, Notes::none, kEffectsOn, false},
     {"worst case, 48 kHz", 48000.0, Notes::twelveHeld, kWorstCase, false},
     {"worst case, 96 kHz", 96000.0, Notes::twelveHeld, kWorstCase, false},
     {"worst case + 10 connections, 48 kHz", 48000.0, Notes::twelveHeld, kWorstCase, true},
