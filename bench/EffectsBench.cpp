@@ -53,4 +53,31 @@ void processEffect(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(processEffect)->DenseRange(0, 4);
+
+// Switching the delay off and on, then one 64-sample block: the switch empties both
+// four-second lines before the block's first sample, which must not cost the audio thread
+// a pass over the buffers.
+void delaySwitchOn(benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI juceInit;
+    ParameterOnlyProcessor proc;
+    DelayEngine delay(proc.state());
+    delay.reserve(192000.0f);
+    delay.prepare(192000.0f);
+    proc.setPlain("delayDryWet", 0.5f);
+
+    for (auto _ : state)
+    {
+        proc.setPlain("delayOn", 0.0f);
+        proc.setPlain("delayOn", 1.0f);
+        for (int i = 0; i < 64; ++i)
+        {
+            float left = 0.1f, right = -0.1f;
+            delay.process(left, right);
+            benchmark::DoNotOptimize(left);
+            benchmark::DoNotOptimize(right);
+        }
+    }
+}
+BENCHMARK(delaySwitchOn);
 } // namespace

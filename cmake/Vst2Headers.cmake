@@ -26,6 +26,12 @@ brenor_patch_fst("t_fstSpeakerProperties speakers[];" "t_fstSpeakerProperties sp
 brenor_patch_fst("char shortLabel[8];\n}" "char shortLabel[8];\n  char future[48];\n}"
                  "pin properties reserve")
 
+# fst leaves the output pin flags at 0, so hosts would see two mono outputs; hosts read them
+# with the values 1 (active), 2 (stereo) and 4 (use the speaker arrangement).
+brenor_patch_fst("FST_FLAG_UNKNOWN(PinIsActive)," "FST_FLAG(PinIsActive, 0)," "pin flag: active")
+brenor_patch_fst("FST_FLAG_UNKNOWN(PinUseSpeaker)," "FST_FLAG(PinUseSpeaker, 2)," "pin flag: use speaker")
+brenor_patch_fst("FST_FLAG_UNKNOWN(PinIsStereo)," "FST_FLAG(PinIsStereo, 1)," "pin flag: stereo")
+
 # fst marks its open questions with #warning; they are not ours to act on.
 string(REGEX REPLACE "\n# *warning[^\n]*" "" brenor_fst "${brenor_fst}")
 

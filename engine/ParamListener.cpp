@@ -219,6 +219,28 @@ float semitones(float v)
     return static_cast<float>(static_cast<int>(48.0f * v - 24.0f));
 }
 
+// The derived envelope-rate fields, in the order of ParamListener::envelopeTimes.
+constexpr PL::F PL::*kEnvelopeRateFields[PL::numEnvelopeRates] = {&PL::ampAttack,   &PL::ampDecay,   &PL::ampRelease,
+                                                                  &PL::adsr1Attack, &PL::adsr1Decay, &PL::adsr1Release,
+                                                                  &PL::adsr2Attack, &PL::adsr2Decay, &PL::adsr2Release};
+
+int envelopeRateSlot(PL::F PL::*field)
+{
+    for (int n = 0; n < PL::numEnvelopeRates; ++n)
+        if (kEnvelopeRateFields[n] == field)
+            return n;
+    return -1;
+}
+
+float lfoRate(float v, bool synced, float bpm)
+{
+    if (!synced)
+        return 400.0f * v * v * v * v;
+    float rate = v;
+    SyncedRates::getSyncedLfoRate(rate, bpm);
+    return rate;
+}
+
 constexpr float kSmootherFactors[PL::numSmoothers] = {2000, 2000, 2000, 300, 300, 300, 300, 300, 300, 300, 300};
 } // namespace
 
@@ -251,15 +273,20 @@ void ParamListener::setSampleRate(float newSampleRate)
 {
     sampleRate = newSampleRate > 0.0f && std::isfinite(newSampleRate) ? newSampleRate : 44100.0f;
 
-    // Registration happens once, on the constructing thread; later calls come from the
-    // audio thread and only recompute.
-    for (const ParamId id : hostOrder)
+    // Registration and the first values come once, on the constructing thread. Later calls
+    // come from the audio thread; they re-apply no value (another thread may be changing it,
+    // and "midiclear" would fire again) and only derive what depends on the rate.
+    if (!registered)
     {
-        if (!registered)
+        for (const ParamId id : hostOrder)
+        {
             params.addParameterListener(ParameterIds::text(id), this);
-        applyCurrent(id);
+            applyCurrent(id);
+        }
+        registered = true;
     }
-    registered = true;
+    ratesPending.exchange(false, std::memory_order_acquire);
+    deriveRates();
 
     pitchwheel = 0.0f;
     modulationwheel = 0.0f;
@@ -270,10 +297,13 @@ void ParamListener::setSampleRate(float newSampleRate)
         smoother.setSampleRate(sampleRate);
 }
 
-void ParamListener::reapplyLfoRates()
+void ParamListener::deriveRates()
 {
-    applyCurrent(ParamId::lfo1Rate);
-    applyCurrent(ParamId::lfo2Rate);
+    const float rate = sampleRate;
+    for (int n = 0; n < numEnvelopeRates; ++n)
+        this->*kEnvelopeRateFields[n] = envelopeRate(envelopeTimes[static_cast<size_t>(n)], rate);
+    lfo1Rate = lfoRate(lfo1RateValue, lfo1Sync, bpm);
+    lfo2Rate = lfoRate(lfo2RateValue, lfo2Sync, bpm);
 }
 
 void ParamListener::applyCurrent(ParamId id)
@@ -337,7 +367,8 @@ void ParamListener::apply(ParamId id, float v)
             setBool(v >= 0.5f);
             break;
         case Map::envelopeRate:
-            setFloat(envelopeRate(v, sampleRate));
+            envelopeTimes[static_cast<size_t>(envelopeRateSlot(row.floatField))] = v;
+            ratesPending.store(true, std::memory_order_release);
             break;
         case Map::cutoff:
             setFloat((legacyMode.load(std::memory_order_relaxed) ? 1.0f : 1.04f) * v);
@@ -360,26 +391,20 @@ void ParamListener::apply(ParamId id, float v)
             break;
         }
         case Map::lfo1Rate:
-        case Map::lfo2Rate:
-        {
-            const bool first = row.map == Map::lfo1Rate;
-            const bool synced = first ? lfo1Sync.load() : lfo2Sync.load();
-            float rate = 400.0f * v * v * v * v;
-            if (synced)
-            {
-                rate = v;
-                SyncedRates::getSyncedLfoRate(rate, bpm);
-            }
-            (first ? lfo1Rate : lfo2Rate) = rate;
+            lfo1RateValue = v;
+            ratesPending.store(true, std::memory_order_release);
             break;
-        }
+        case Map::lfo2Rate:
+            lfo2RateValue = v;
+            ratesPending.store(true, std::memory_order_release);
+            break;
         case Map::lfo1Sync:
             lfo1Sync = v > 0.5f;
-            applyCurrent(ParamId::lfo1Rate);
+            ratesPending.store(true, std::memory_order_release);
             break;
         case Map::lfo2Sync:
             lfo2Sync = v > 0.5f;
-            applyCurrent(ParamId::lfo2Rate);
+            ratesPending.store(true, std::memory_order_release);
             break;
         case Map::midiClear:
             if (v > 0.5f)

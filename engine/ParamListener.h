@@ -3,6 +3,12 @@
 // Fields are written by whichever thread changes a parameter and read by the audio thread
 // from the next sample on, so each is a relaxed atomic. A field fed by a parameter carries
 // that parameter's ID as its name; smoothed copies end in Smoothed.
+//
+// Every field has one writer. The envelope rates and the LFO rates also depend on the sample
+// rate and the tempo, which the audio thread owns: the listener only records their values,
+// and the audio thread derives the rates at its next sample (applyPendingRates). Were both
+// threads to write them, a change landing between the audio thread's read and write would
+// be lost.
 #pragma once
 
 #include "engine/DspHelpers.h"
@@ -31,14 +37,23 @@ public:
     ParamListener(juce::AudioProcessorValueTreeState& state, const std::atomic<bool>& legacyMode);
     ~ParamListener() override;
 
-    // Registers for every parameter (once) and applies every current value; restarts the
-    // smoothers and clears the wheel, breath and pressure inputs.
+    // The first call registers for every parameter and applies every current value. Each
+    // call derives the rate fields for the new rate, restarts the smoothers and clears the
+    // wheel, breath and pressure inputs. Audio thread (or before audio runs).
     void setSampleRate(float sampleRate);
 
     void parameterChanged(const juce::String& parameterId, float plainValue) override;
 
-    // Applies the current values of the two LFO rates again (after a tempo change).
-    void reapplyLfoRates();
+    // Audio thread, once per sample: derives the rate fields when a value they depend on
+    // changed. Cheap when nothing changed.
+    void applyPendingRates()
+    {
+        if (ratesPending.load(std::memory_order_relaxed) && ratesPending.exchange(false, std::memory_order_acquire))
+            deriveRates();
+    }
+
+    // Audio thread: derives the LFO rates again for a new `bpm`.
+    void reapplyLfoRates() { deriveRates(); }
 
     // The mapping of one parameter's plain value into its fields; parameters that other
     // engine objects map are ignored.
@@ -144,11 +159,20 @@ public:
     // The per-sample step of an envelope stage for a time parameter value v at a rate.
     static float envelopeRate(float v, float sampleRate);
 
+    // The envelope-rate fields, in the order of their recorded values.
+    static constexpr int numEnvelopeRates = 9;
+
 private:
     void applyCurrent(ParamId id);
+    void deriveRates();
 
     std::vector<ParamId> hostOrder; // every parameter, in host order
     bool registered = false;
+
+    // Written by the listener, read by the audio thread to derive the rate fields.
+    std::array<F, numEnvelopeRates> envelopeTimes;
+    F lfo1RateValue, lfo2RateValue;
+    std::atomic<bool> ratesPending{true};
 
     JUCE_DECLARE_NON_COPYABLE(ParamListener)
 };

@@ -113,6 +113,7 @@ void SynthEngine::handlePendingRequests()
 
 void SynthEngine::renderSample(float& left, float& right)
 {
+    paramListener->applyPendingRates();
     paramListener->stepSmoothers();
     freeEnvelope->advance();
     if (arpSeqActive)

@@ -89,8 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     p.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
 
     // As a preset document.
-    if (auto element =
-            PresetText::parse(juce::String::fromUTF8(reinterpret_cast<const char*>(data), static_cast<int>(size))))
+    if (auto element = PresetText::parse(data, size))
         p.loadPresetXml(element.get());
 
     checkParameters(p);

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+static_assert(EditorModel::maxEnvelopePoints == FreeEnvelope::capacity);
+
 namespace
 {
 std::vector<MatrixConnection> toVector(const juce::Array<MatrixConnection>& list)
@@ -100,6 +102,21 @@ std::vector<SplinePoint> EditorModel::envelopePoints() const
 void EditorModel::setEnvelopePoints(const std::vector<SplinePoint>& points)
 {
     engine.freeEnvelope->setPoints(points);
+}
+
+bool EditorModel::editEnvelopePoints(const std::function<bool(std::vector<SplinePoint>&)>& edit)
+{
+    return engine.freeEnvelope->editPoints(edit);
+}
+
+bool EditorModel::removeSelectedEnvelopePoint()
+{
+    return engine.freeEnvelope->removeSelectedPoint();
+}
+
+float EditorModel::envelopeCurveValue(const std::vector<SplinePoint>& points, float t)
+{
+    return FreeEnvelope::evaluate(points.data(), static_cast<int>(points.size()), t, true);
 }
 
 std::array<float, EditorModel::numEnvelopeSteps> EditorModel::envelopeSteps() const

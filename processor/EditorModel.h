@@ -28,6 +28,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <optional>
 #include <vector>
@@ -43,6 +44,7 @@ public:
     static constexpr int numEnvelopeSteps = 16;
     static constexpr int numSequencerSteps = 16;
     static constexpr int numTuningNotes = 128;
+    static constexpr int maxEnvelopePoints = 152; // start and end point included
 
     // Made by the processor, which outlives every editor.
     EditorModel(QuibAudioProcessor& processor, SynthEngine& engine);
@@ -84,6 +86,17 @@ public:
     // on the way in. The points' editor flags (selected, dragging) travel with them.
     std::vector<SplinePoint> envelopePoints() const;
     void setEnvelopePoints(const std::vector<SplinePoint>& points);
+    // Read, change and hand back in one step, so that no preset load or reset lands between
+    // the read and the write: edit gets a copy of the points and returns whether it changed
+    // it; only a change is sorted, handed over and counted. Other writers wait while edit
+    // runs; it must not call back into the model.
+    bool editEnvelopePoints(const std::function<bool(std::vector<SplinePoint>&)>& edit);
+    // Removes the first selected point unless it is the start or the end point; false (and
+    // nothing counted) when there was nothing to remove.
+    bool removeSelectedEnvelopePoint();
+    // The curve's height 0..1 at t 0..1 as the envelope plays it (unipolar), for drawing;
+    // 0 where no segment covers t.
+    static float envelopeCurveValue(const std::vector<SplinePoint>& points, float t);
     std::array<float, numEnvelopeSteps> envelopeSteps() const;
     // One step's value, limited to -1..1; an index outside 0..15 changes nothing.
     void setEnvelopeStep(int index, float value);

@@ -250,13 +250,12 @@ float Params::getParameterValue(ParamId id) const
     return 0.0f;
 }
 
-void Params::rescaleEnvelopeTime(ParamId id)
+float Params::rescaleEnvelopeTime(float v)
 {
-    if (auto* parameter = getParameter(id))
-        parameter->setValueNotifyingHost(std::min(1.0f, normalised(*parameter) * 1.3333334f));
+    return std::min(1.0f, v * 1.3333334f);
 }
 
-float Params::convertEnvelopeTimeCurveValue(float v)
+float Params::convertEnvelopeTimeCurve(float v)
 {
     // The old curve's rate for v, then the first point of the current curve that is no
     // faster than it.
@@ -282,10 +281,4 @@ float Params::convertEnvelopeTimeCurveValue(float v)
         }
     }
     return juce::jlimit(0.0f, 1.0f, result);
-}
-
-void Params::convertEnvelopeTimeCurve(ParamId id)
-{
-    if (auto* parameter = getParameter(id))
-        parameter->setValueNotifyingHost(convertEnvelopeTimeCurveValue(normalised(*parameter)));
 }

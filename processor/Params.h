@@ -36,11 +36,9 @@ public:
     juce::AudioParameterFloat* getParameter(ParamId id) const;
     juce::AudioParameterFloat* getParameter(const juce::String& id) const;
 
-    // Version conversions of old preset documents; each sets the parameter with
-    // notification.
-    void rescaleEnvelopeTime(ParamId id);
-    void convertEnvelopeTimeCurve(ParamId id);
-    static float convertEnvelopeTimeCurveValue(float v);
+    // Version conversions of an envelope time's normalised value in old preset documents.
+    static float rescaleEnvelopeTime(float v);
+    static float convertEnvelopeTimeCurve(float v);
 
     juce::HashMap<juce::String, juce::AudioParameterFloat*> parameterMap{101};
     std::unique_ptr<juce::AudioProcessorValueTreeState> parameterState;

@@ -72,8 +72,14 @@ bool QuibAudioProcessor::savePreset(const juce::String& path)
 void QuibAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     const juce::ScopedLock scope(presetLock);
+    // The preset document plus the session's MIDI-learn controls, which a host restores with
+    // the project but a preset never carries.
+    auto document = createPresetXml();
+    for (const ParamId id : {ParamId::midilearn, ParamId::midiclear, ParamId::midilock})
+        if (juce::AudioProcessorParameter* parameter = params->getParameter(id))
+            document->setAttribute(ParameterIds::text(id), static_cast<double>(parameter->getValue()));
     // "VC2!", the text's byte count, the single-line document, a zero byte.
-    copyXmlToBinary(*createPresetXml(), destData);
+    copyXmlToBinary(*document, destData);
 }
 
 void QuibAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
@@ -84,6 +90,6 @@ void QuibAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
     if (auto element = PresetText::parseStateBlock(data, sizeInBytes))
     {
         const juce::ScopedLock scope(presetLock);
-        loadPresetXml(element.get());
+        applyDocument(element.get(), DocumentKind::hostState);
     }
 }

@@ -1,8 +1,12 @@
-// Applies a preset document to the running plug-in: parameter reset and values, the legacy
-// flag, conversion of older format versions, and the engine's sections.
+// Applies a preset document to the running plug-in: parameter values, the legacy flag,
+// conversion of older format versions, and the engine's sections.
+#include "engine/ParameterAccess.h"
 #include "engine/SynthEngine.h"
 #include "processor/PresetSections.h"
 #include "processor/QuibAudioProcessor.h"
+
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -13,9 +17,21 @@ std::optional<ParamId> idOf(const juce::AudioProcessorParameter& parameter)
     return std::nullopt;
 }
 
+// The normalised value a parameter holds once set to v: limited to 0..1 and passed through
+// its range, so that comparing it with the current value tells whether setting it changes
+// anything.
+float settledValue(const juce::AudioProcessorParameter& parameter, double v)
+{
+    const auto limited = static_cast<float>(juce::jlimit(0.0, 1.0, v));
+    if (auto* ranged = dynamic_cast<const juce::RangedAudioParameter*>(&parameter))
+        return ranged->convertTo0to1(ranged->convertFrom0to1(limited));
+    return limited;
+}
+
 constexpr ParamId kEnvelopeTimeIds[] = {ParamId::ampAttack,   ParamId::ampDecay,   ParamId::ampRelease,
                                         ParamId::adsr1Attack, ParamId::adsr1Decay, ParamId::adsr1Release,
                                         ParamId::adsr2Attack, ParamId::adsr2Decay, ParamId::adsr2Release};
+constexpr ParamId kCutoffIds[] = {ParamId::filter1Cutoff, ParamId::filter2Cutoff};
 
 // Old documents scaled the cutoffs for legacy mode; 1 / 1.04.
 constexpr double kCutoffConversion = 0.961538461538462;
@@ -28,52 +44,90 @@ PresetLockFlags QuibAudioProcessor::readLockFlags() const
 
 void QuibAudioProcessor::loadPresetXml(const juce::XmlElement* element)
 {
-    const juce::ScopedLock scope(presetLock);
-
-    // The reset comes before the element is examined, so a foreign document still leaves
-    // a known sound. The session's own controls are no part of a sound and stay.
-    {
-        const auto flags = readLockFlags();
-        for (auto* parameter : getParameters())
-        {
-            const auto id = idOf(*parameter);
-            if (!id || isSessionOnlyParameter(*id) || isParameterLocked(*id, flags))
-                continue;
-            parameter->setValueNotifyingHost(parameter->getDefaultValue());
-        }
-    }
-
-    if (element == nullptr || !element->getTagName().equalsIgnoreCase(PresetSections::rootTag))
-        return;
-
-    currentPresetName = element->getStringAttribute("presetName", "Default");
-    const int version = element->hasAttribute("version") ? element->getIntAttribute("version") : 1;
-
-    params->legacyMode = element->getBoolAttribute("legacymode", false);
-
-    for (auto* parameter : getParameters())
-    {
-        const auto id = idOf(*parameter);
-        if (!id || isSessionOnlyParameter(*id) || isParameterLocked(*id, readLockFlags()))
-            continue;
-        const auto value = PresetSections::readNumber(*element, ParameterIds::text(*id), parameter->getValue());
-        parameter->setValueNotifyingHost(static_cast<float>(value));
-    }
-
-    applyVersionConversions(version);
-    PresetSections::readAll(*element, *engine, readLockFlags());
+    applyDocument(element, DocumentKind::preset);
 }
 
-void QuibAudioProcessor::applyVersionConversions(int version)
+void QuibAudioProcessor::applyDocument(const juce::XmlElement* element, DocumentKind kind)
 {
+    const juce::ScopedLock scope(presetLock);
     const auto flags = readLockFlags();
-    // A locked parameter keeps the user's value: converting it would change a sound the
-    // user asked to keep.
-    auto convert = [&](ParamId id, auto&& newValue) {
-        if (isParameterLocked(id, flags))
+    const bool isDocument = element != nullptr && element->getTagName().equalsIgnoreCase(PresetSections::rootTag);
+    const auto& parameters = getParameters();
+
+    // Every parameter's final value is worked out before any is set, and each is then set
+    // once: the audio thread never hears the defaults between the old sound and the new one,
+    // and the host hears of each parameter that changes once. A document that is missing or
+    // foreign gives the defaults. The session's own controls are no part of a sound and stay.
+    std::vector<std::optional<float>> targets(static_cast<size_t>(parameters.size()));
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        const auto& parameter = *parameters[i];
+        const auto id = idOf(parameter);
+        if (!id || isSessionOnlyParameter(*id) || isParameterLocked(*id, flags))
+            continue;
+        double value = parameter.getDefaultValue();
+        if (isDocument)
+            value = PresetSections::readNumber(*element, ParameterIds::text(*id), value);
+        targets[static_cast<size_t>(i)] = settledValue(parameter, value);
+    }
+
+    if (isDocument)
+    {
+        currentPresetName = element->getStringAttribute("presetName", "Default");
+        const int version = element->hasAttribute("version") ? element->getIntAttribute("version") : 1;
+        applyVersionConversions(version, flags, targets);
+    }
+
+    const bool legacyBefore = params->legacyMode.load();
+    if (isDocument)
+        params->legacyMode = element->getBoolAttribute("legacymode", false);
+
+    // The host state keeps the MIDI-learn controls. A clear it carries comes before its map,
+    // so it never empties the map the same state brings.
+    auto restoreSessionControl = [&](ParamId id) {
+        const auto name = ParameterIds::text(id);
+        if (kind != DocumentKind::hostState || !isDocument || !element->hasAttribute(name))
             return;
         if (juce::AudioProcessorParameter* parameter = params->getParameter(id))
-            parameter->setValueNotifyingHost(newValue(parameter->getValue()));
+        {
+            const float value = settledValue(*parameter, PresetSections::readNumber(*element, name, 0.0));
+            if (value != parameter->getValue())
+                parameter->setValueNotifyingHost(value);
+        }
+    };
+    restoreSessionControl(ParamId::midiclear);
+
+    for (int i = 0; i < parameters.size(); ++i)
+        if (const auto& target = targets[static_cast<size_t>(i)]; target && *target != parameters[i]->getValue())
+            parameters[i]->setValueNotifyingHost(*target);
+
+    // A cutoff whose value stayed the same still has to follow a new legacy flag.
+    if (params->legacyMode.load() != legacyBefore)
+        refreshCutoffFields();
+
+    if (!isDocument)
+        return;
+
+    // The host state's map belongs with the state whatever the lock says; a preset's map is
+    // kept out while "midilock" is on.
+    const bool withMidiMap = kind == DocumentKind::hostState || !engine->paramListener->midilock;
+    PresetSections::readAll(*element, *engine, flags, withMidiMap);
+    restoreSessionControl(ParamId::midilearn);
+    restoreSessionControl(ParamId::midilock);
+}
+
+void QuibAudioProcessor::applyVersionConversions(int version, const PresetLockFlags& flags,
+                                                 std::vector<std::optional<float>>& targets)
+{
+    // A locked parameter has no target: it keeps the user's value, since converting it would
+    // change a sound the user asked to keep.
+    auto convert = [&](ParamId id, auto&& newValue) {
+        auto* parameter = params->getParameter(id);
+        if (parameter == nullptr || isParameterLocked(id, flags))
+            return;
+        auto& target = targets[static_cast<size_t>(parameter->getParameterIndex())];
+        if (target)
+            target = settledValue(*parameter, newValue(*target));
     };
 
     if (version == 1)
@@ -86,17 +140,21 @@ void QuibAudioProcessor::applyVersionConversions(int version)
 
     if (version <= 3)
         for (const ParamId id : kEnvelopeTimeIds)
-            if (!isParameterLocked(id, flags))
-                params->rescaleEnvelopeTime(id);
+            convert(id, Params::rescaleEnvelopeTime);
 
     if (version <= 4)
         for (const ParamId id : kEnvelopeTimeIds)
-            if (!isParameterLocked(id, flags))
-                params->convertEnvelopeTimeCurve(id);
+            convert(id, Params::convertEnvelopeTimeCurve);
 
     if (version <= 5)
-        for (const ParamId id : {ParamId::filter1Cutoff, ParamId::filter2Cutoff})
+        for (const ParamId id : kCutoffIds)
             convert(id, [](float v) { return static_cast<float>(static_cast<double>(v) * kCutoffConversion); });
+}
+
+void QuibAudioProcessor::refreshCutoffFields()
+{
+    for (const ParamId id : kCutoffIds)
+        engine->paramListener->apply(id, ParameterAccess::plainValue(*params->parameterState, id));
 }
 
 void QuibAudioProcessor::setLegacyMode(bool shouldBeOn)
@@ -107,7 +165,9 @@ void QuibAudioProcessor::setLegacyMode(bool shouldBeOn)
     // The cutoff's value text scales by 1.04 outside legacy mode; rescaling the value keeps
     // the frequency the user hears.
     const float factor = shouldBeOn ? 1.04f : 0.96153843f;
-    for (const ParamId id : {ParamId::filter1Cutoff, ParamId::filter2Cutoff})
+    for (const ParamId id : kCutoffIds)
         if (juce::AudioProcessorParameter* parameter = params->getParameter(id))
             parameter->setValueNotifyingHost(parameter->getValue() * factor);
+    // A cutoff at the top of its range does not move, but its field still follows the flag.
+    refreshCutoffFields();
 }

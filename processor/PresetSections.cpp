@@ -278,10 +278,10 @@ void writeAll(juce::XmlElement& root, SynthEngine& engine)
     writeTuning(root, *engine.paramListener);
 }
 
-void readAll(const juce::XmlElement& root, SynthEngine& engine, const PresetLockFlags& flags)
+void readAll(const juce::XmlElement& root, SynthEngine& engine, const PresetLockFlags& flags, bool withMidiMap)
 {
     auto& listener = *engine.paramListener;
-    if (!listener.midilock)
+    if (withMidiMap)
         readMidiMap(root, listener.midiLearnMap);
     readMatrix(root, matrixOf(engine));
     if (!flags.freeEnvelopeLock)

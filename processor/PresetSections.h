@@ -20,9 +20,9 @@ inline constexpr int currentVersion = 6;
 // The six children, in the order the writer appends them.
 void writeAll(juce::XmlElement& root, SynthEngine& engine);
 
-// The children named by the locks that are off (the matrix has no lock; the MIDI-learn map
-// is skipped while "midilock" is on).
-void readAll(const juce::XmlElement& root, SynthEngine& engine, const PresetLockFlags& flags);
+// The children named by the locks that are off (the matrix has no lock), and the MIDI-learn
+// map when the caller asks for it.
+void readAll(const juce::XmlElement& root, SynthEngine& engine, const PresetLockFlags& flags, bool withMidiMap);
 
 // The "matrix" child. The reader skips connections whose indices lie outside the matrix and
 // derives each depth from "modIntensity"; a missing child empties the matrix.

@@ -1,5 +1,7 @@
 #include "processor/PresetText.h"
 
+#include "processor/Utf8Check.h"
+
 #include <string_view>
 
 namespace PresetText
@@ -22,18 +24,40 @@ bool hasInstructionInsideRoot(std::string_view bytes)
 }
 } // namespace
 
+std::optional<juce::String> textOf(const void* data, size_t size)
+{
+    if (data == nullptr)
+        return std::nullopt;
+    std::string_view bytes(static_cast<const char*>(data), size);
+    bytes = bytes.substr(0, bytes.find('\0'));
+    if (bytes.substr(0, 3) == "\xef\xbb\xbf")
+        bytes.remove_prefix(3);
+
+    if (!utf8::isWellFormed(bytes.data(), bytes.size()) || hasInstructionInsideRoot(bytes))
+        return std::nullopt;
+    if (bytes.empty())
+        return juce::String();
+    return juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+std::unique_ptr<juce::XmlElement> parse(const void* data, size_t size)
+{
+    if (const auto text = textOf(data, size))
+        return juce::parseXML(*text);
+    return nullptr;
+}
+
 std::unique_ptr<juce::XmlElement> parse(const juce::String& text)
 {
-    if (hasInstructionInsideRoot(text.toRawUTF8()))
-        return nullptr;
-    return juce::parseXML(text);
+    return parse(text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 std::unique_ptr<juce::XmlElement> parse(const juce::File& file)
 {
-    if (!file.existsAsFile())
+    juce::MemoryBlock bytes;
+    if (!file.existsAsFile() || !file.loadFileAsData(bytes))
         return nullptr;
-    return parse(file.loadFileAsString());
+    return parse(bytes.getData(), bytes.getSize());
 }
 
 std::unique_ptr<juce::XmlElement> parseStateBlock(const void* data, int sizeInBytes)
@@ -43,6 +67,6 @@ std::unique_ptr<juce::XmlElement> parseStateBlock(const void* data, int sizeInBy
     const auto length = static_cast<int>(juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4)));
     if (length <= 0)
         return nullptr;
-    return parse(juce::String::fromUTF8(static_cast<const char*>(data) + 8, juce::jmin(sizeInBytes - 8, length)));
+    return parse(static_cast<const char*>(data) + 8, static_cast<size_t>(juce::jmin(sizeInBytes - 8, length)));
 }
 } // namespace PresetText

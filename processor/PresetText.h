@@ -1,17 +1,23 @@
-// Turns the text of a preset file or of a host-state block into an element. Texts come
-// from outside (files, hosts, other programs), so the framework's parser only sees texts it
-// is known to finish on.
+// Turns the text of a preset file, of a host-state block or of the factory bank into an
+// element. Texts come from outside (files, hosts, other programs), so the framework's parser
+// only sees texts it is known to read safely and to finish on.
 #pragma once
 
 #include <juce_core/juce_core.h>
 #include <memory>
+#include <optional>
 
 namespace PresetText
 {
-// The element of a document text, or none when the text does not parse or would stall the
-// parser: the framework's parser loops for ever on a processing instruction ("<?...?>")
-// followed by text inside an element, so a processing instruction after the start of the
-// root element makes the text count as not parsing.
+// The text of bytes from outside, up to the first zero byte and without a UTF-8 byte-order
+// mark, or none when the framework's parser cannot take it: bytes that are not well-formed
+// UTF-8 (its UTF-8 reading runs past the end of a truncated sequence), or a processing
+// instruction ("<?...?>") after the start of the root element (it loops for ever on one
+// followed by text inside an element).
+std::optional<juce::String> textOf(const void* data, size_t size);
+
+// The element of a document, or none when the text does not parse or is refused as above.
+std::unique_ptr<juce::XmlElement> parse(const void* data, size_t size);
 std::unique_ptr<juce::XmlElement> parse(const juce::String& text);
 
 // The same for a whole file; a missing or unreadable file gives none.

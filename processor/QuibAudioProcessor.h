@@ -15,6 +15,8 @@
 #include <functional>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class SynthEngine;
 class ReverbEngine;
@@ -64,8 +66,9 @@ public:
     // The preset document of the current sound. Changes no state.
     std::unique_ptr<juce::XmlElement> createPresetXml();
 
-    // Applies a preset document: resets every unlocked parameter, then (for a "Quib-One"
-    // root) takes the values, converts older versions and loads the engine's sections.
+    // Applies a preset document: every unlocked parameter takes the document's value (its
+    // default where the document has none, or for a root other than "Quib-One"), set once;
+    // then older versions are converted and the engine's sections loaded.
     void loadPresetXml(const juce::XmlElement* element);
 
     // Loads a preset file and names the preset after it. A file that is missing or holds
@@ -128,7 +131,16 @@ private:
 
     EditorFactory editorFactory;
 
-    void applyVersionConversions(int version);
+    // A preset leaves the session's MIDI-learn controls alone; the host state restores them.
+    enum class DocumentKind
+    {
+        preset,
+        hostState
+    };
+    void applyDocument(const juce::XmlElement* element, DocumentKind kind);
+    void applyVersionConversions(int version, const PresetLockFlags& flags, std::vector<std::optional<float>>& targets);
+    // The listener's cutoff fields depend on the legacy flag as well as on the values.
+    void refreshCutoffFields();
 
     // Serialises preset loads, saves and host-state calls between the host's threads and
     // the editor. The audio thread never takes it.

@@ -2,6 +2,7 @@
 
 #include "BinaryData.h"
 #include "processor/ParameterIds.h"
+#include "processor/PresetText.h"
 
 #include <filesystem>
 #include <set>
@@ -48,6 +49,17 @@ juce::File findDefaultIn(const juce::File& folder, const juce::String& fileName,
     return {};
 }
 
+// The framework's settings reader parses the file with the same XML parser as the presets;
+// a file it cannot read safely is kept beside it under another name, and the settings start
+// afresh instead.
+void setAsideUnreadable(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (!file.existsAsFile() || !file.loadFileAsData(bytes) || PresetText::textOf(bytes.getData(), bytes.getSize()))
+        return;
+    file.moveFileTo(file.getSiblingFile(file.getFileName() + ".unreadable"));
+}
+
 // A bank path names a file inside the presets folder: relative, without "..".
 bool isSafeBankPath(const juce::String& path)
 {
@@ -73,6 +85,7 @@ QuibPropertiesBase::QuibPropertiesBase(const void* bankData, size_t bankSize)
     options.millisecondsBeforeSaving = 3000;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
 
+    setAsideUnreadable(settingsFile());
     userSettings = std::make_unique<juce::PropertiesFile>(settingsFile(), options);
 }
 
@@ -170,9 +183,7 @@ void QuibPropertiesBase::installFactoryPresets()
     if (folder.isDirectory() && folder.getNumberOfChildFiles(juce::File::findDirectories) > 0)
         return;
 
-    const auto text =
-        juce::String::fromUTF8(static_cast<const char*>(factoryBankData), static_cast<int>(factoryBankSize));
-    const auto bank = juce::parseXML(text);
+    const auto bank = PresetText::parse(factoryBankData, factoryBankSize);
     if (bank == nullptr || !bank->getTagName().equalsIgnoreCase("programs"))
         return;
 

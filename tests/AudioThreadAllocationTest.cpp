@@ -1,5 +1,8 @@
 // The whole audio callback, once warmed up, neither allocates nor frees: notes, controllers,
-// the sustain pedal, the arpeggiator and sequencer, and every effect, at two sample rates.
+// the sustain pedal, the arpeggiator and sequencer, every effect, an MPE phrase, and modulation
+// cables added, turned and removed between blocks, at two sample rates.
+#include "engine/modulation/ModMatrix.h"
+#include "processor/EditorModel.h"
 #include "processor/QuibAudioProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/CaseName.h"
@@ -12,10 +15,16 @@
 
 namespace
 {
+using Phrase = void (*)(juce::MidiBuffer&, int block, int blockSize);
+void addPhrase(juce::MidiBuffer& midi, int block, int blockSize);
+void addMpePhrase(juce::MidiBuffer& midi, int block, int blockSize);
+
 struct AllocationCase
 {
     const char* what;
     std::vector<std::pair<const char*, float>> settings; // normalised values
+    Phrase phrase = addPhrase;
+    bool matrixEdits = false; // the editor changes cables between blocks
 };
 
 const AllocationCase kCases[] = {
@@ -30,6 +39,8 @@ const AllocationCase kCases[] = {
       {"delaySync", 1.0f},
       {"reverbOn", 1.0f}}},
     {"MonoLegatoGlide", {{"numberOfVoices", 0.0f}, {"portamentoMode", 1.0f}}},
+    {"Mpe", {{"mpeEnabled", 1.0f}, {"mpePitchEnabled", 1.0f}}, addMpePhrase},
+    {"CablesAddedAndRemoved", {}, addPhrase, true},
 };
 
 void PrintTo(const AllocationCase& c, std::ostream* os)
@@ -85,6 +96,65 @@ void addPhrase(juce::MidiBuffer& midi, int block, int blockSize)
     }
 }
 
+// A cable per source in turn: added with an amount, its snap and amount source changed, and
+// removed again a few blocks later, so the callback sees new lists and row resets.
+void editCables(EditorModel& model, int block)
+{
+    using M = ModMatrix;
+    const int source = block % M::numSources;
+    const int target = (block * 7) % M::numTargets;
+    model.addConnection(source, target);
+    model.setConnectionAmount(source, target, 0.8f, false);
+    model.setConnectionSnap(source, target, block % 2 == 0);
+    model.setConnectionAmountSource(source, target, (block + 3) % M::numSources);
+    if (block >= 3)
+        model.removeConnection((block - 3) % M::numSources, ((block - 3) * 7) % M::numTargets);
+}
+
+// An MPE phrase: notes on member channels with their own bend, pressure and timbre, the
+// master channel's bend and pedal, notes joining and leaving, a zone reset.
+void addMpePhrase(juce::MidiBuffer& midi, int block, int blockSize)
+{
+    const int at = blockSize / 4;
+    switch (block % 16)
+    {
+        case 0:
+            for (int i = 0; i < 6; ++i)
+            {
+                midi.addEvent(juce::MidiMessage::pitchWheel(2 + i, 8192 + 500 * i), at);
+                midi.addEvent(juce::MidiMessage::noteOn(2 + i, 52 + 3 * i, 0.7f), at + 1);
+            }
+            break;
+        case 2:
+            for (int i = 0; i < 6; ++i)
+            {
+                midi.addEvent(juce::MidiMessage::channelPressureChange(2 + i, 40 + 10 * i), at);
+                midi.addEvent(juce::MidiMessage::controllerEvent(2 + i, 74, 30 + 12 * i), at + 2);
+                midi.addEvent(juce::MidiMessage::pitchWheel(2 + i, 4000 + 1500 * i), at + 4);
+            }
+            midi.addEvent(juce::MidiMessage::pitchWheel(1, 12000), at + 6);
+            break;
+        case 4:
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, 64, 127), at);
+            for (int i = 0; i < 3; ++i)
+                midi.addEvent(juce::MidiMessage::noteOff(2 + i, 52 + 3 * i), at + 1);
+            for (int i = 0; i < 8; ++i) // more notes than voices: steals
+                midi.addEvent(juce::MidiMessage::noteOn(8 + i, 70 + i, 0.5f), at + 3);
+            break;
+        case 6:
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, 64, 0), at);
+            midi.addEvent(juce::MidiMessage::pitchWheel(1, 8192), at + 1);
+            for (int i = 3; i < 6; ++i)
+                midi.addEvent(juce::MidiMessage::noteOff(2 + i, 52 + 3 * i), at + 2);
+            break;
+        case 8:
+            midi.addEvent(juce::MidiMessage::allNotesOff(1), at);
+            break;
+        default:
+            break;
+    }
+}
+
 TEST_P(AudioThreadAllocation, TheCallbackNeitherAllocatesNorFrees)
 {
     for (const double rate : {44100.0, 96000.0})
@@ -102,17 +172,24 @@ TEST_P(AudioThreadAllocation, TheCallbackNeitherAllocatesNorFrees)
         const int blocks = static_cast<int>(2.0 * rate) / blockSize;
         std::vector<juce::MidiBuffer> phrase(static_cast<size_t>(blocks));
         for (int b = 0; b < blocks; ++b)
-            addPhrase(phrase[static_cast<size_t>(b)], b, blockSize);
+            GetParam().phrase(phrase[static_cast<size_t>(b)], b, blockSize);
 
         // One pass to let everything that prepares lazily (first block, first tempo) do so.
         for (auto midi : phrase)
             processor.processBlock(buffer, midi);
 
         std::vector<juce::MidiBuffer> copies(phrase);
-        ScopedAllocationCounter allocations;
-        for (auto& midi : copies)
-            processor.processBlock(buffer, midi);
-        EXPECT_EQ(allocations.count(), 0) << rate;
+        int allocations = 0;
+        for (size_t b = 0; b < copies.size(); ++b)
+        {
+            // The editor's work happens outside the callback; only the callback is counted.
+            if (GetParam().matrixEdits)
+                editCables(processor.getEditorModel(), static_cast<int>(b));
+            ScopedAllocationCounter counter;
+            processor.processBlock(buffer, copies[b]);
+            allocations += counter.count();
+        }
+        EXPECT_EQ(allocations, 0) << rate;
     }
 }
 

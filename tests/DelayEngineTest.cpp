@@ -211,6 +211,29 @@ TEST(DelayEngine, SwitchingOnAgainStartsFromEmptyLines)
     EXPECT_LT(measure::peak(measure::slice(out.left, 22050 - 4410, 22050 + 100)), 0.03);
 }
 
+// A rebuilt line holds silence at every delay, also while its time glides in from zero and
+// a whole buffer back, whatever it held before (it is emptied without being zeroed).
+TEST(DelayLine, ARebuiltLineHoldsOnlySilence)
+{
+    for (const float time : {0.01f, 0.37f, 1.0f})
+    {
+        DelayLine line;
+        line.reserve(44100.0f);
+        line.prepare(44100.0f);
+        line.setTime(time);
+        line.setFeedbackGain(1.0f);
+        for (int i = 0; i < 5 * 44100; ++i) // more than the whole buffer
+            line.process(i % 2 == 0 ? 1.0f : -1.0f);
+
+        line.prepare(44100.0f);
+        line.setTime(time);
+        float loudest = 0.0f;
+        for (int i = 0; i < 5 * 44100; ++i)
+            loudest = std::max(loudest, std::abs(line.process(0.0f)));
+        EXPECT_EQ(loudest, 0.0f) << time;
+    }
+}
+
 TEST(DelayLine, PassesSignalBeforeItsLowCutIsSet)
 {
     DelayLine line;

@@ -188,6 +188,49 @@ TEST_F(EditorModelTest, EnvelopeEditsKeepTheCurveInOrderAndStepsInRange)
     EXPECT_EQ(steps[3], 0.0f);
 }
 
+TEST_F(EditorModelTest, AnEnvelopeEditCountsOnlyWhenItChangesSomething)
+{
+    const auto before = model().envelopeVersion();
+    EXPECT_FALSE(model().editEnvelopePoints([](std::vector<SplinePoint>&) { return false; }));
+    EXPECT_FALSE(model().removeSelectedEnvelopePoint()) << "nothing selected";
+    EXPECT_EQ(model().envelopeVersion(), before);
+
+    // An edit sees the current list, and what it hands back is sorted.
+    ASSERT_TRUE(model().editEnvelopePoints([](std::vector<SplinePoint>& points) {
+        EXPECT_EQ(points.size(), 2u);
+        SplinePoint inner;
+        inner.centerPointX = 0.4f;
+        inner.selected = true;
+        points.push_back(inner);
+        points.front().selected = false;
+        return true;
+    }));
+    EXPECT_NE(model().envelopeVersion(), before);
+    ASSERT_EQ(model().envelopePoints().size(), 3u);
+    EXPECT_FLOAT_EQ(model().envelopePoints()[1].centerPointX, 0.4f);
+
+    // The start and the end point stay whatever is selected.
+    for (const bool startSelected : {true, false})
+    {
+        model().editEnvelopePoints([&](std::vector<SplinePoint>& points) {
+            for (auto& p : points)
+                p.selected = startSelected ? p.isStartPoint : p.isEndPoint;
+            return true;
+        });
+        const auto version = model().envelopeVersion();
+        EXPECT_FALSE(model().removeSelectedEnvelopePoint());
+        EXPECT_EQ(model().envelopeVersion(), version);
+        EXPECT_EQ(model().envelopePoints().size(), 3u);
+    }
+    model().editEnvelopePoints([](std::vector<SplinePoint>& points) {
+        for (auto& p : points)
+            p.selected = !p.isStartPoint && !p.isEndPoint;
+        return true;
+    });
+    EXPECT_TRUE(model().removeSelectedEnvelopePoint());
+    EXPECT_EQ(model().envelopePoints().size(), 2u);
+}
+
 TEST_F(EditorModelTest, EnvelopePlaybackShowsWhereTheAudioThreadPlays)
 {
     prepare();

@@ -96,7 +96,8 @@ TEST(FactoryBank, PathsLeavingTheFolderAreSkippedAndAMissingPathIsNotSaved)
 TEST(FactoryBank, BankThatDoesNotParseInstallsNothing)
 {
     for (const std::string bank :
-         {"<programs><Quib-One path=\"a.brenor\"", "<Other><Quib-One path=\"a.brenor\"/></Other>"})
+         {"<programs><Quib-One path=\"a.brenor\"", "<Other><Quib-One path=\"a.brenor\"/></Other>",
+          "<programs><Quib-One path=\"a.brenor\" presetName=\"\xe2\x82\"/></programs>"})
     {
         QuibProperties properties(bank.data(), bank.size());
         EXPECT_EQ(presetFilesIn(presetfolders::fallbackPresetsFolder()).size(), 0) << bank;

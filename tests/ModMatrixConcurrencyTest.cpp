@@ -1,9 +1,12 @@
 // The editor and the preset reader change the matrix while the audio thread evaluates it.
 // Every evaluation must see one whole published list: never a list in the middle of an
-// insertion, removal or replacement. (Run under ThreadSanitizer too: BRENOR_SANITIZE=thread.)
+// insertion, removal or replacement. (Run under ThreadSanitizer too: BRENOR_SANITIZE=thread;
+// there, any unsynchronised access between the two threads fails the run.)
 #include "engine/ParamListener.h"
 #include "engine/modulation/ModMatrix.h"
+#include "processor/EditorModel.h"
 #include "support/ParameterFixture.h"
+#include "support/PresetTestProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -96,5 +99,75 @@ TEST(ModMatrixConcurrencyTest, EvaluationSeesOnlyWholeListsWhileEditsRun)
     EXPECT_EQ(torn, 0) << "of " << evaluations << " evaluations";
     EXPECT_TRUE(sawPlus && sawMinus) << "the evaluation never picked up a new list";
     EXPECT_GT(editCycles.load(), 0);
+}
+
+// The editor's whole round of matrix work, as the overlay and the amount dialog do it, on
+// this thread while the host's audio callback plays held notes on another; preset loads
+// replace the list in between. The output must stay finite and the callback must keep going.
+class MatrixEditsDuringPlayback : public PresetTest
+{};
+
+TEST_F(MatrixEditsDuringPlayback, EditorEditsAndPresetLoadsRaceTheAudioCallback)
+{
+    auto& model = processor->getEditorModel();
+    processor->setRateAndBufferSizeDetails(44100.0, 64);
+    processor->prepareToPlay(44100.0, 64);
+    const auto preset = juce::parseXML("<Quib-One version=\"6\" presetName=\"Race\"><matrix>"
+                                       "<connection source=\"3\" target=\"15\" modIntensity=\"0.9\"/>"
+                                       "<connection source=\"10\" target=\"24\" modIntensity=\"0.2\"/>"
+                                       "</matrix></Quib-One>");
+    ASSERT_NE(preset, nullptr);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::atomic<bool> finite{true};
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, 64);
+        juce::MidiBuffer notes;
+        for (int note : {48, 55, 60, 64})
+            notes.addEvent(juce::MidiMessage::noteOn(1, note, 0.9f), 0);
+        while (!stop.load())
+        {
+            juce::MidiBuffer midi(blocks.load() == 0 ? notes : juce::MidiBuffer());
+            processor->processBlock(buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    if (!std::isfinite(buffer.getSample(ch, i)))
+                        finite = false;
+            blocks.fetch_add(1);
+        }
+    });
+
+    const int pairs[][2] = {{M::lfo1Source, M::filter1CutoffTarget},
+                            {M::lfo2Source, M::osc1TuneTarget},
+                            {M::velocitySource, M::masterVolumeTarget},
+                            {M::randomSource, M::osc2PwTarget}};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    int rounds = 0;
+    while (std::chrono::steady_clock::now() < deadline && (rounds < 200 || blocks.load() < 200))
+    {
+        for (const auto& [source, target] : pairs)
+        {
+            model.addConnection(source, target);
+            model.setConnectionAmount(source, target, 0.1f * static_cast<float>(rounds % 11), rounds % 2 == 0);
+            model.setConnectionSnap(source, target, rounds % 3 == 0);
+            model.setConnectionAmountSource(source, target, rounds % M::numSources);
+            (void)model.connectionsForTarget(target);
+        }
+        (void)model.connections();
+        (void)model.matrixVersion();
+        for (const auto& [source, target] : pairs)
+            if (rounds % 2 == 0)
+                model.removeConnection(source, target);
+        if (rounds % 25 == 0)
+            processor->loadPresetXml(preset.get());
+        ++rounds;
+    }
+    stop = true;
+    audio.join();
+
+    EXPECT_TRUE(finite.load());
+    EXPECT_GT(blocks.load(), 0);
+    EXPECT_GE(rounds, 1);
 }
 } // namespace

@@ -31,6 +31,19 @@ protected:
                 matrix.sourceValues[static_cast<size_t>(s)] = value;
     }
 
+    // LFO 1 at its full amount on the master volume, evaluated once in every voice.
+    void modulateMasterVolumeInEveryVoice()
+    {
+        matrix.addConnection(M::lfo1Source, M::masterVolumeTarget);
+        matrix.setConnectionAmount(M::lfo1Source, M::masterVolumeTarget, 1.0f, false, 1.0f);
+        setAllSources(1.0f);
+        for (int voice = 0; voice < M::numVoices; ++voice)
+        {
+            matrix.currentVoice = voice;
+            matrix.evaluate();
+        }
+    }
+
     float offset(int target) const { return matrix.getTargetValue(target) - matrix.getBaseValue(target); }
 
     ParameterOnlyProcessor processor;
@@ -161,15 +174,9 @@ TEST_F(ModMatrixTest, EachVoiceHasItsOwnRow)
 
 TEST_F(ModMatrixTest, RemovingTheOnlyConnectionRestoresTheBaseInEveryVoice)
 {
-    matrix.addConnection(M::lfo1Source, M::masterVolumeTarget);
-    matrix.setConnectionAmount(M::lfo1Source, M::masterVolumeTarget, 1.0f, false, 1.0f);
-    setAllSources(1.0f);
+    modulateMasterVolumeInEveryVoice();
     for (int voice = 0; voice < M::numVoices; ++voice)
-    {
-        matrix.currentVoice = voice;
-        matrix.evaluate();
-        ASSERT_NE(matrix.getTargetValue(M::masterVolumeTarget), matrix.getBaseValue(M::masterVolumeTarget));
-    }
+        ASSERT_NE(matrix.getTargetValue(voice, M::masterVolumeTarget), matrix.getBaseValue(M::masterVolumeTarget));
 
     EXPECT_TRUE(matrix.removeConnection(M::lfo1Source, M::masterVolumeTarget));
     matrix.currentVoice = 0;
@@ -240,6 +247,64 @@ TEST_F(ModMatrixTest, AmountSnapAndAmountSourceEditsEachCountAsAChange)
     EXPECT_TRUE(c.snap);
     EXPECT_EQ(c.amountsource, 19);
     EXPECT_NEAR(c.modIntensity, 0.6021f, 1e-4f);
+}
+
+// What setConnectionAmount stores: the knob position as it is, or with snap the depth that
+// makes the shown amount (depth x scale) whole and the knob position that gives it back.
+struct AmountCase
+{
+    const char* what;
+    int source, target;
+    float knob;
+    bool snap;
+    float depth, intensity;
+};
+
+const AmountCase kAmountCases[] = {
+    {"snap: 0.96 semitones round to 1", M::lfo1Source, M::osc1TuneTarget, 0.6f, true, 1.0f / 24.0f, 0.6021f},
+    {"snap: 0.0096 semitones round to nothing", M::lfo1Source, M::osc1TuneTarget, 0.51f, true, 0.0f, 0.5f},
+    {"snap below the centre", M::lfo1Source, M::osc1TuneTarget, 0.4f, true, -1.0f / 24.0f, 0.3979f},
+    {"no snap: the knob as it is", M::lfo1Source, M::osc1TuneTarget, 0.25f, false, -0.25f, 0.25f},
+    {"snap on a pulse width: the top end gives depth 2", M::lfo1Source, M::osc1PwTarget, 1.0f, true, 2.0f, 1.2071f},
+    {"snap on a pulse width: the bottom end gives depth -2", M::lfo1Source, M::osc1PwTarget, 0.0f, true, -2.0f,
+     -0.2071f},
+    {"snap on a pulse width: anything else gives nothing", M::lfo1Source, M::osc1PwTarget, 0.9f, true, 0.0f, 0.5f},
+    {"snap on an LFO rate from +2: steps of 1/200", M::plusTwoSource, M::lfo1RateTarget, 0.6f, true, 0.04f, 0.6f},
+};
+
+TEST_F(ModMatrixTest, AmountsAreStoredAsKnobPositionAndDepth)
+{
+    for (const auto& c : kAmountCases)
+    {
+        SCOPED_TRACE(c.what);
+        ModMatrix m{listener};
+        m.addConnection(c.source, c.target);
+        const float scale = M::targetScale(c.target) * M::sourceScale(c.source);
+        EXPECT_NEAR(m.setConnectionAmount(c.source, c.target, c.knob, c.snap, scale), c.depth, 1e-6f);
+        const auto stored = m.getConnections()[0];
+        EXPECT_NEAR(stored.depth, c.depth, 1e-6f);
+        EXPECT_NEAR(stored.modIntensity, c.intensity, 1e-4f);
+        if (c.snap)
+        {
+            EXPECT_FLOAT_EQ(stored.depth * scale, std::round(stored.depth * scale)) << "a whole shown amount";
+        }
+    }
+}
+
+TEST_F(ModMatrixTest, RemovingAMissingPairLeavesEveryRowAlone)
+{
+    modulateMasterVolumeInEveryVoice();
+    const float modulated = matrix.getTargetValue(M::numVoices - 1, M::masterVolumeTarget);
+    ASSERT_NE(modulated, matrix.getBaseValue(M::masterVolumeTarget));
+
+    const auto before = matrix.version();
+    EXPECT_FALSE(matrix.removeConnection(M::lfo2Source, M::masterVolumeTarget));
+    EXPECT_EQ(matrix.version(), before);
+    matrix.currentVoice = 0;
+    matrix.evaluate();
+    // A voice that was not evaluated again still holds its row: nothing was reset.
+    EXPECT_EQ(matrix.getTargetValue(M::numVoices - 1, M::masterVolumeTarget), modulated);
+    EXPECT_EQ(matrix.getNumConnections(), 1);
 }
 
 TEST_F(ModMatrixTest, OperationsOnAMissingPairDoNothing)

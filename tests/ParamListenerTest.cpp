@@ -147,6 +147,7 @@ TEST_F(ParamListenerTest, EachParameterSetsItsFieldThroughItsMapping)
         // Move away first so that a missing mapping cannot pass by leaving an old value.
         processor.setPlain(c.id, c.plain == 0.0f ? 0.9f : 0.0f);
         processor.setPlain(c.id, c.plain);
+        listener.applyPendingRates(); // the audio thread's next sample derives the rates
         // Relative to the value's size; the rates pass through single-precision maths.
         EXPECT_NEAR(c.field(listener), c.expected, 1e-5 * std::max(1.0, std::abs(c.expected)));
     }
@@ -155,11 +156,13 @@ TEST_F(ParamListenerTest, EachParameterSetsItsFieldThroughItsMapping)
 TEST_F(ParamListenerTest, SyncedLfoRatesFollowTheSwitchAndTheTempo)
 {
     processor.setPlain("lfo1Rate", 1.0f);
+    listener.applyPendingRates();
     ASSERT_FLOAT_EQ(listener.lfo1Rate, 400.0f);
 
     // Switching sync on turns the same knob position into a note value: "1/16T" at
     // 120 BPM is 1.5 cycles per sixteenth, 12 Hz.
     processor.setPlain("lfo1Sync", 1.0f);
+    listener.applyPendingRates();
     EXPECT_NEAR(listener.lfo1Rate, 12.0f, 1e-4f);
     EXPECT_FLOAT_EQ(listener.lfo2Rate, 400.0f * std::pow(processor.state().getParameter("lfo2Rate")->getValue(), 4.0f))
         << "the other LFO stays free";
@@ -169,7 +172,18 @@ TEST_F(ParamListenerTest, SyncedLfoRatesFollowTheSwitchAndTheTempo)
     EXPECT_NEAR(listener.lfo1Rate, 9.0f, 1e-4f);
 
     processor.setPlain("lfo1Sync", 0.0f);
+    listener.applyPendingRates();
     EXPECT_FLOAT_EQ(listener.lfo1Rate, 400.0f);
+}
+
+// A sample-rate change re-applies no parameter: "midiclear" held on does not clear the
+// controllers learned since it was pressed.
+TEST_F(ParamListenerTest, SampleRateChangeFiresNoMomentaryAction)
+{
+    processor.setPlain("midiclear", 1.0f);
+    ASSERT_TRUE(listener.midiLearnMap.set(7, "pan"));
+    listener.setSampleRate(48000.0f);
+    EXPECT_EQ(listener.midiLearnMap.get(7), "pan");
 }
 
 TEST_F(ParamListenerTest, LegacyModeKeepsTheCutoffUnscaledFromTheNextChange)

@@ -45,6 +45,10 @@ TEST_F(PresetTest, FailedLoadsChangeNothing)
     // The framework's parser would never return from this one.
     folder.getChildFile("stalling.brenor").replaceWithText("<Quib-One volume=\"0.1\"><?x?>text</Quib-One>");
     folder.getChildFile("folder.brenor").createDirectory();
+    // Text the framework would read past the end of: refused like any other non-document.
+    folder.getChildFile("truncated-utf8.brenor").replaceWithText("<Quib-One volume=\"0.1\" presetName=\"\xe2\x82");
+    for (const auto& fixture : presetfolders::unreadableTextFixtures())
+        fixture.copyFileTo(folder.getChildFile(fixture.getFileNameWithoutExtension() + ".brenor"));
 
     const juce::String paths[] = {folder.getChildFile("missing.brenor").getFullPathName(),
                                   folder.getChildFile("garbage.brenor").getFullPathName(),
@@ -52,6 +56,9 @@ TEST_F(PresetTest, FailedLoadsChangeNothing)
                                   folder.getChildFile("empty.brenor").getFullPathName(),
                                   folder.getChildFile("stalling.brenor").getFullPathName(),
                                   folder.getChildFile("folder.brenor").getFullPathName(),
+                                  folder.getChildFile("truncated-utf8.brenor").getFullPathName(),
+                                  folder.getChildFile("parser-overread-1.brenor").getFullPathName(),
+                                  folder.getChildFile("parser-overread-2.brenor").getFullPathName(),
                                   "relative/path.brenor",
                                   ""};
     for (const auto& path : paths)
@@ -127,6 +134,53 @@ TEST_F(PresetTest, StateRoundTripRestoresValuesNameAndSections)
     EXPECT_EQ(engineOf(*processor).paramListener->tuningName.get(), "Odd C");
 }
 
+// The host state keeps the session's MIDI-learn controls, which presets never carry: a host
+// that moves them after saving gets them back, whatever it moved them to, and a clear the
+// state carries never empties the map the same state restores.
+TEST_F(PresetTest, StateKeepsTheMidiLearnControls)
+{
+    const struct
+    {
+        const char* what;
+        float learn, clear, lock;
+    } cases[] = {
+        {"all off", 0.0f, 0.0f, 0.0f}, {"learning", 1.0f, 0.0f, 0.0f}, {"clear held", 0.0f, 1.0f, 0.0f},
+        {"locked", 0.0f, 0.0f, 1.0f},  {"all on", 1.0f, 1.0f, 1.0f},
+    };
+    auto& map = engineOf(*processor).paramListener->midiLearnMap;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        set("midilearn", c.learn);
+        set("midiclear", c.clear);
+        set("midilock", c.lock);
+        map.clear();
+        map.set(10, "pan");
+        juce::MemoryBlock block;
+        processor->getStateInformation(block);
+
+        // As a validator does: every control moved elsewhere, which also clears the map.
+        set("midiclear", 1.0f);
+        set("midiclear", 1.0f - c.clear);
+        set("midilearn", 1.0f - c.learn);
+        set("midilock", 1.0f - c.lock);
+        map.set(11, "volume");
+        processor->setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+
+        EXPECT_EQ(value("midilearn"), c.learn);
+        EXPECT_EQ(value("midiclear"), c.clear);
+        EXPECT_EQ(value("midilock"), c.lock);
+        EXPECT_EQ(map.get(10), "pan");
+    }
+
+    // A preset file saved from the same session carries none of the three.
+    const auto file = temporaryFolder().getChildFile("session.brenor");
+    ASSERT_TRUE(processor->savePreset(file.getFullPathName()));
+    const auto text = file.loadFileAsString();
+    for (auto* id : {"midilearn=", "midiclear=", "midilock="})
+        EXPECT_FALSE(text.contains(id)) << id;
+}
+
 // Blocks the reader must ignore entirely: no parameter is reset.
 TEST_F(PresetTest, BadStateBlocksAreIgnored)
 {
@@ -151,6 +205,8 @@ TEST_F(PresetTest, BadStateBlocksAreIgnored)
         {"unparseable", block("VC2!", 12, "<Quib-One ve")},
         {"leading zero byte", block("VC2!", 5, std::string(1, '\0') + "abcd")},
         {"processing instruction inside the root", block("VC2!", 64, "<Quib-One volume=\"0.5\"><??>.</Quib-One>")},
+        {"truncated UTF-8 sequence", block("VC2!", 30, "<Quib-One volume=\"0.5\" a=\"\xf0\x9f")},
+        {"overlong UTF-8 sequence", block("VC2!", 30, "<Quib-One volume=\"0.5\" a=\"\xc0\xbc\"/>")},
     };
     for (const auto& c : cases)
     {
@@ -159,6 +215,21 @@ TEST_F(PresetTest, BadStateBlocksAreIgnored)
         EXPECT_EQ(value("volume"), 0.123f) << c.what;
     }
     processor->setStateInformation(nullptr, 100);
+
+    // Inputs that once made the parser read past the end of the block (the address sanitizer
+    // pass of the tests shows such a read), as they came and behind a valid header.
+    for (const auto& fixture : presetfolders::unreadableTextFixtures())
+    {
+        juce::MemoryBlock raw;
+        ASSERT_TRUE(fixture.loadFileAsData(raw));
+        const std::string bytes(static_cast<const char*>(raw.getData()), raw.getSize());
+        for (const auto& candidate : {bytes, block("VC2!", static_cast<juce::int32>(bytes.size()), bytes)})
+        {
+            set("volume", 0.123f);
+            processor->setStateInformation(candidate.data(), static_cast<int>(candidate.size()));
+            EXPECT_EQ(value("volume"), 0.123f) << fixture.getFileName();
+        }
+    }
 }
 
 TEST_F(PresetTest, StateLengthBeyondTheBlockUsesTheBytesPresent)

@@ -149,7 +149,7 @@ TEST_F(PresetTest, VersionConversions)
         EXPECT_FLOAT_EQ(value("filter2KeyFollow"), c.keyFollow);
         EXPECT_NEAR(value("arpMode"), c.arpMode, 1e-6f);
         // Version 4 only converts the curve: 0.6 on the old curve.
-        const float attack = c.version == 4 ? Params::convertEnvelopeTimeCurveValue(0.6f) : c.attack;
+        const float attack = c.version == 4 ? Params::convertEnvelopeTimeCurve(0.6f) : c.attack;
         for (auto* id : {"ampAttack", "adsr1Decay", "adsr2Release"})
             EXPECT_NEAR(value(id), attack, 1e-6f) << id;
         EXPECT_FLOAT_EQ(value("filter1Cutoff"), c.cutoff);
@@ -165,7 +165,7 @@ TEST_F(PresetTest, EnvelopeCurveConversionPoints)
         float in, out;
     } cases[] = {{0.0f, 0.0f}, {0.5f, 2818.0f / 6000.0f}, {1.0f, 5950.0f / 6000.0f}, {0.8f, 5328.0f / 6000.0f}};
     for (const auto& c : cases)
-        EXPECT_NEAR(Params::convertEnvelopeTimeCurveValue(c.in), c.out, 1e-6f) << c.in;
+        EXPECT_NEAR(Params::convertEnvelopeTimeCurve(c.in), c.out, 1e-6f) << c.in;
 }
 
 TEST_F(PresetTest, ConversionLeavesALockedParameterAlone)

@@ -137,3 +137,19 @@ TEST(QuibProperties, DefaultPresetSearchPrefersTheTopAndSurvivesLinkCycles)
     folder.getChildFile("default.brenor").create();
     EXPECT_EQ(properties.findDefaultPreset(), folder.getChildFile("default.brenor"));
 }
+
+// A settings file the framework's parser would read past the end of is kept beside it under
+// another name, and the settings start afresh.
+TEST(QuibProperties, UnreadableSettingsFileIsSetAside)
+{
+    const auto file = QuibPropertiesBase::settingsFile();
+    file.getParentDirectory().createDirectory();
+    const std::string bytes = "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"scale\" val=\"2\xe2\x82";
+    ASSERT_TRUE(file.replaceWithData(bytes.data(), bytes.size()));
+
+    QuibProperties properties(nullptr, 0);
+    EXPECT_EQ(properties.getValue("scale", "none"), "none");
+    const auto setAside = file.getSiblingFile("Brenor.xml.unreadable");
+    ASSERT_TRUE(setAside.existsAsFile());
+    EXPECT_EQ(setAside.getSize(), static_cast<juce::int64>(bytes.size()));
+}

@@ -3,7 +3,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tools/setup-debian.sh
+# BRENOR_HOST_TEST=0 skips the real-host pass below and the Ardour packages it needs.
+host_test=${BRENOR_HOST_TEST:-1}
+if [ "$host_test" = 1 ]; then
+    tools/setup-debian.sh --host
+else
+    tools/setup-debian.sh
+fi
 
 # Formatting first: cheap, and a formatting fault fails the run before anything is built.
 tools/check-format.sh
@@ -12,6 +18,11 @@ jobs=$(nproc)
 cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRENOR_BUILD_TESTS=ON
 cmake --build build-tests -j "$jobs"
 ctest --test-dir build-tests -j "$jobs" --output-on-failure "$@"
+
+# Both plug-in formats in a real host: Debian's Ardour 7, headless (about a minute).
+if [ "$host_test" = 1 ]; then
+    tools/host-test.sh build-tests
+fi
 
 # The unit tests, the editor's tests and the CLAP plug-in's tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer: memory faults that the plain build survives by luck would crash a

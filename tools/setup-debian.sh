@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing Brenor needs on Debian 12. Idempotent: installs only
-# the packages that are missing.
+# the packages that are missing. With --host, also what tools/host-test.sh needs to play the
+# plug-ins in Debian's Ardour (about 60 MB to download, half a minute to install).
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,9 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev libfontconfig1-dev libxcursor-dev
     xvfb twm xdotool x11-apps netpbm python3
 )
+if [ "${1:-}" = "--host" ]; then
+    packages+=(ardour python3-numpy)
+fi
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then

@@ -42,7 +42,7 @@ void DelayLine::prepare(float rate)
 
 void DelayLine::clear()
 {
-    std::fill(buffer.begin(), buffer.end(), 0.0f);
+    written = 0;
     writePosition = std::max(0, length - 1);
 }
 
@@ -75,7 +75,10 @@ float DelayLine::process(float x)
     int readPosition = writePosition - k;
     if (readPosition < 0)
         readPosition += length;
-    const float delayed = buffer[static_cast<size_t>(readPosition)];
+    // The slot was written k samples ago (a whole buffer ago for k = 0); one not written
+    // since the clear holds what a cleared buffer holds.
+    const int age = k > 0 ? k : length;
+    const float delayed = age <= written ? buffer[static_cast<size_t>(readPosition)] : 0.0f;
 
     const float u = x + feedbackGain * delayed;
     lowPassState = (0.5f * u - 0.5f * lowPassState) * lowPassCoefficient + lowPassState;
@@ -95,5 +98,7 @@ float DelayLine::process(float x)
 
     if (++writePosition >= length)
         writePosition = 0;
+    if (written < length)
+        ++written;
     return delayed;
 }

@@ -21,7 +21,9 @@ public:
     // nothing: above the reserved rate the buffer is shorter and long times are held in it.
     void prepare(float sampleRate);
 
-    // Zeroes the buffer and restarts the write position; smoother and filters keep state.
+    // Empties the buffer and restarts the write position; smoother and filters keep state.
+    // Costs no more than a sample: a slot not written since the clear reads as silence, so
+    // the four seconds of buffer are never zeroed in one go on the audio thread.
     void clear();
 
     // Delay as a fraction of four seconds (0.01..1).
@@ -41,6 +43,7 @@ private:
     int length = 1;
     int nominalLength = 1;
     int writePosition = 0;
+    int written = 0; // samples written since the clear, up to length
     float sampleRate = 44100.0f;
     float rateFactor = 1.0f;
     // The time's glide (a one-pole of length 2000 at 44100 Hz). It runs in double precision:

@@ -19,15 +19,11 @@ float unsignedValue(juce::MPEValue value)
 
 QuibMpeProcessor::QuibMpeProcessor(QuibMpeInterface& voices) : mpeInterface(&voices)
 {
-    instrument.addListener(this);
     // Starts with MPE off whatever "mpeEnabled" holds; only a change of it switches.
     switchMode(false);
 }
 
-QuibMpeProcessor::~QuibMpeProcessor()
-{
-    instrument.removeListener(this);
-}
+QuibMpeProcessor::~QuibMpeProcessor() = default;
 
 void QuibMpeProcessor::parameterChanged(const juce::String&, float value)
 {
@@ -51,7 +47,7 @@ void QuibMpeProcessor::switchMode(bool mpe)
     }
     else
     {
-        instrument.enableLegacyMode(1, juce::Range<int>(1, 17));
+        instrument.enableLegacyMode();
     }
     mpeOn = !instrument.isLegacyModeEnabled();
 

@@ -1,14 +1,15 @@
-// Connects the framework's MPE instrument to the voices. With "mpeEnabled" on, the instrument
-// runs a lower zone (master channel 1, members 2 to 16) and this processor scales its note
-// starts, ends and per-note pressure, pitch bend and timbre for the note interface; with it
-// off, the MIDI input handles notes itself and per-note expression is dropped.
+// Connects MPE input to the voices. With "mpeEnabled" on, the note tracker (the framework's
+// MPE instrument behaviour, on storage made up front and without a lock) runs a lower zone
+// (master channel 1, members 2 to 16) and this processor scales its note starts, ends and
+// per-note pressure, pitch bend and timbre for the note interface; with it off, the MIDI
+// input handles notes itself and per-note expression is dropped.
 //
 // The switch between the modes releases every note, so it is carried out by the audio thread
 // (applyPendingModeSwitch at the start of a block), never by the thread that changed the
-// parameter. The instrument locks and allocates as it tracks notes, so it is handed events
-// only while MPE is on.
+// parameter. The tracker is handed events only while MPE is on.
 #pragma once
 
+#include "engine/midi/MpeZoneTracker.h"
 #include "engine/voice/QuibMpeInterface.h"
 
 #include <atomic>
@@ -65,7 +66,7 @@ private:
     void switchMode(bool mpe);
     bool isMemberChannel(int channel) const;
 
-    juce::MPEInstrument instrument;
+    MpeZoneTracker instrument{*this};
     QuibMpeInterface* mpeInterface;
     bool mpeOn = false;
     std::atomic<bool> requestedMpe{false};

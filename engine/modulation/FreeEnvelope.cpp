@@ -56,7 +56,12 @@ void FreeEnvelope::resetPoints()
 
 void FreeEnvelope::setPoints(const std::vector<SplinePoint>& newPoints)
 {
-    auto sorted = newPoints;
+    std::lock_guard<std::mutex> guard(lock);
+    store(newPoints);
+}
+
+void FreeEnvelope::store(std::vector<SplinePoint> sorted)
+{
     sortPoints(sorted);
     if (sorted.size() > static_cast<size_t>(capacity))
     {
@@ -65,11 +70,24 @@ void FreeEnvelope::setPoints(const std::vector<SplinePoint>& newPoints)
         sorted.resize(static_cast<size_t>(capacity));
         sorted.back() = last;
     }
-    std::lock_guard<std::mutex> guard(lock);
     std::copy(sorted.begin(), sorted.end(), edited.points.begin());
     edited.count = static_cast<int>(sorted.size());
     publish();
     markChanged();
+}
+
+bool FreeEnvelope::removeSelected(std::vector<SplinePoint>& list)
+{
+    const auto selected = std::find_if(list.begin(), list.end(), [](const SplinePoint& p) { return p.selected; });
+    if (selected == list.end() || selected->isStartPoint || selected->isEndPoint)
+        return false;
+    list.erase(selected);
+    return true;
+}
+
+bool FreeEnvelope::removeSelectedPoint()
+{
+    return editPoints(removeSelected);
 }
 
 std::vector<SplinePoint> FreeEnvelope::getPoints() const

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class FreeEnvelope
@@ -50,6 +51,22 @@ public:
     void setPoints(const std::vector<SplinePoint>& newPoints);
     // A copy of the curve as last set.
     std::vector<SplinePoint> getPoints() const;
+    // Changes the curve in place while other writers wait: edit gets the current points and
+    // returns whether it changed them; only a change is sorted, published and counted. Edit
+    // must not call back into the envelope's writers.
+    template <typename Edit> bool editPoints(Edit&& edit)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        std::vector<SplinePoint> list(edited.points.begin(), edited.points.begin() + edited.count);
+        if (!edit(list))
+            return false;
+        store(std::move(list));
+        return true;
+    }
+    // Removes the first selected point, unless it is the start or the end point; false when
+    // nothing was removed.
+    bool removeSelectedPoint();
+    static bool removeSelected(std::vector<SplinePoint>& list);
 
     // Counts the changes a view of the envelope shows: points, steps, time factor, step mode
     // and the host's time signature. Views redraw when it differs from the count they last
@@ -108,7 +125,8 @@ public:
 private:
     void stepPhase(float& p, float increment) const;
     static float segmentValue(const Segment& s, float x, bool isUnipolar);
-    void publish(); // copies `edited` into a spare buffer and hands it over (holding lock)
+    void store(std::vector<SplinePoint> list); // sorts, caps and publishes (holding lock)
+    void publish();                            // copies `edited` into a spare buffer and hands it over (holding lock)
 
     static constexpr uint32_t freshBit = 4u;
     std::array<PointList, 3> buffers;

@@ -272,19 +272,15 @@ bool ModMatrix::removeConnection(int source, int target)
 {
     std::lock_guard<std::mutex> lock(editLock);
     const int index = findPair(source, target);
-
-    // The rows fall back to the marker even when the pair is gone already, as a removal
-    // always did.
-    ++edited.rowResets;
-    if (index >= 0)
-    {
-        std::copy(edited.items.begin() + index + 1, edited.items.begin() + edited.count, edited.items.begin() + index);
-        --edited.count;
-    }
-    publish();
-
     if (index < 0)
         return false;
+
+    std::copy(edited.items.begin() + index + 1, edited.items.begin() + edited.count, edited.items.begin() + index);
+    --edited.count;
+    // The removed connection's target must stop holding its last modulated value; the
+    // targets still connected are rewritten by their next evaluation.
+    ++edited.rowResets;
+    publish();
     markChanged();
     return true;
 }

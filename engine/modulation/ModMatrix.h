@@ -152,7 +152,8 @@ public:
 
     // Removes the pair; every voice then reads the base value of the removed connection's
     // target from the next evaluation on (unless another connection drives it). True
-    // when a connection was removed.
+    // when a connection was removed; a pair that is not there changes nothing, the rows
+    // included.
     bool removeConnection(int source, int target);
 
     void setConnectionSnap(int source, int target, bool snap);

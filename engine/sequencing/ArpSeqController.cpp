@@ -66,6 +66,8 @@ void ArpSeqController::parameterChanged(const juce::String& idText, float v)
 
 void ArpSeqController::apply(ParamId id, float v)
 {
+    // Each field has one writer: the row of its own parameter. The clock's rate and host
+    // flag, which combine several of them with the tempo, are derived by the audio thread.
     switch (id)
     {
         case ParamId::arpOn:
@@ -75,7 +77,6 @@ void ArpSeqController::apply(ParamId id, float v)
             switchMode(Mode::seq, v > 0.5f);
             break;
         case ParamId::arpSeqTempo:
-            tempoSync = current(ParamId::arpSeqTempoSync) > 0.5f;
             setRate(v);
             break;
         case ParamId::arpSeqTempoSyncSpecial:
@@ -83,16 +84,16 @@ void ArpSeqController::apply(ParamId id, float v)
             const int i = static_cast<int>(v + 0.5f);
             if (i >= 0 && i <= 2)
                 clock->tempoSyncSpecial = kTempoSyncSpecialFactors[i];
-            setRate(current(ParamId::arpSeqTempo));
+            requestRate();
             break;
         }
         case ParamId::arpSeqTempoSync:
             tempoSync = v > 0.5f;
-            clock->hostSync = hostSync && tempoSync;
-            setRate(current(ParamId::arpSeqTempo));
+            requestRate();
             break;
         case ParamId::arpSeqSyncMode:
-            applySyncMode(v);
+            hostSync = static_cast<int>(v + 0.5f) > 0;
+            requestRate();
             break;
         case ParamId::arpSeqShuffle:
             shuffle = 0.25f * v;
@@ -111,14 +112,6 @@ void ArpSeqController::apply(ParamId id, float v)
         default:
             break;
     }
-}
-
-void ArpSeqController::applySyncMode(float v)
-{
-    tempoSync = current(ParamId::arpSeqTempoSync) > 0.5f;
-    hostSync = static_cast<int>(v + 0.5f) > 0;
-    clock->hostSync = hostSync && tempoSync;
-    setRate(current(ParamId::arpSeqTempo));
 }
 
 void ArpSeqController::switchMode(Mode target, bool on)
@@ -160,6 +153,11 @@ void ArpSeqController::updateSwitchParameters()
 void ArpSeqController::setRate(float x)
 {
     rateValue = x;
+    requestRate();
+}
+
+void ArpSeqController::requestRate()
+{
     rateChanged.store(true, std::memory_order_release);
 }
 
@@ -168,6 +166,7 @@ void ArpSeqController::applyPendingRate()
     if (!rateChanged.load(std::memory_order_relaxed) || !rateChanged.exchange(false, std::memory_order_acquire))
         return;
 
+    clock->hostSync = hostSync && tempoSync;
     const float x = rateValue;
     if (tempoSync)
         clock->setSyncedRate(SyncedRates::arpSyncFactor(x), bpm);
@@ -196,8 +195,10 @@ void ArpSeqController::setSampleRate(float sampleRate)
 
 void ArpSeqController::setTempo(float newBpm)
 {
+    // Only the tempo is new: the rate is derived again from the values the listener keeps,
+    // never re-read from the parameters, whose listener may be changing them right now.
     bpm = newBpm;
-    applySyncMode(current(ParamId::arpSeqSyncMode));
+    requestRate();
     applyPendingRate();
 }
 
@@ -240,6 +241,7 @@ bool ArpSeqController::isIdle() const
 void ArpSeqController::restartClock()
 {
     handlePendingRequests();
+    applyPendingRate(); // the restart depends on the clock's host flag
     clock->restart();
     stepCounter = 1;
     tickRequest = true;

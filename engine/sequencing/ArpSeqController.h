@@ -73,7 +73,8 @@ private:
     class SwitchFollower;
 
     void switchMode(Mode target, bool on);
-    void applySyncMode(float v);
+    // Any thread: asks the audio thread to derive the clock's rate and host flag again.
+    void requestRate();
     void applyPendingRate();
     void playStep();
     void apply(ParamId id, float plainValue);

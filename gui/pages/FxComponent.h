@@ -1,9 +1,10 @@
-// The effects page of the main panel's tab area. For now an empty, transparent page
-// of 1136 x 150 design pixels that lets clicks through; its effect controls
-// come later.
+// The effects page of the main panel's tab area ("FX"): the 23 effect parameters' knobs and
+// switches in five translucent sections, left to right: high-pass, EQ, chorus, delay and
+// reverb. The page only builds its controls and paints the sections; it lets clicks
+// through to its children only.
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "gui/pages/PageControls.h"
 
 class QuibAudioProcessor;
 class QuibDisplay;
@@ -13,10 +14,17 @@ class FxComponent : public juce::Component
 public:
     // The tab area owns the page. The processor and the display outlive it.
     FxComponent(QuibAudioProcessor& processor, QuibDisplay& display);
+    ~FxComponent() override;
+
+    void paint(juce::Graphics& g) override;
+
+    PageControls::ControlSet& getControls() { return controls; }
+
+    // The sections, in painting order: EQ, chorus, delay, high-pass, reverb.
+    static const juce::Rectangle<int> kSections[5];
 
 private:
-    QuibAudioProcessor& processor;
-    QuibDisplay& display;
+    PageControls::ControlSet controls;
 
     JUCE_DECLARE_NON_COPYABLE(FxComponent)
 };

@@ -4,6 +4,7 @@
 #include "gui/mainpanel/PanelBindings.h"
 #include "gui/widgets/QuibComboBox.h"
 #include "processor/ParameterIds.h"
+#include "support/ControlChecks.h"
 #include "support/MainPanelFixture.h"
 
 #include <gtest/gtest.h>
@@ -22,27 +23,7 @@ bool bindsAValue(Kind kind)
 } // namespace
 
 class MainPanelBinding : public MainPanelFixture
-{
-protected:
-    std::map<juce::String, float> allValues()
-    {
-        std::map<juce::String, float> values;
-        for (const auto& id : ids())
-            values[id] = value(id);
-        return values;
-    }
-
-    // What the control shows, as a normalised parameter value.
-    static float shown(juce::Component& control)
-    {
-        if (auto* slider = dynamic_cast<juce::Slider*>(&control))
-            return static_cast<float>(slider->getValue());
-        if (auto* button = dynamic_cast<juce::Button*>(&control))
-            return button->getToggleState() ? 1.0f : 0.0f;
-        auto& box = dynamic_cast<juce::ComboBox&>(control);
-        return static_cast<float>(box.getSelectedItemIndex()) / static_cast<float>(box.getNumItems() - 1);
-    }
-};
+{};
 
 TEST_F(MainPanelBinding, EveryBindingRoundTripsAndMovesOnlyItsOwnParameter)
 {
@@ -55,44 +36,7 @@ TEST_F(MainPanelBinding, EveryBindingRoundTripsAndMovesOnlyItsOwnParameter)
             continue;
         SCOPED_TRACE(juce::String(index) + " " + r.parameter);
         boundIds.insert(r.parameter);
-        auto& control = *p.getChild(index);
-        const bool isSwitch = r.kind == Kind::textButton;
-        const int items = r.kind == Kind::comboBox ? dynamic_cast<juce::ComboBox&>(control).getNumItems() : 0;
-
-        // Parameter to control: a value away from the current one.
-        const float before = value(r.parameter);
-        const float target = isSwitch    ? (before >= 0.5f ? 0.0f : 1.0f)
-                             : items > 0 ? (before > 0.5f ? 0.0f : 1.0f)
-                                         : (before > 0.5f ? 0.123f : 0.877f);
-        set(r.parameter, target);
-        EXPECT_NEAR(shown(control), target, 1e-6);
-
-        // Control to parameter, and nothing else.
-        const auto values = allValues();
-        float expected = 0.0f;
-        if (auto* slider = dynamic_cast<juce::Slider*>(&control))
-        {
-            expected = target > 0.5f ? 0.25f : 0.75f;
-            slider->setValue(expected, juce::sendNotificationSync);
-        }
-        else if (auto* button = dynamic_cast<juce::Button*>(&control))
-        {
-            expected = target >= 0.5f ? 0.0f : 1.0f;
-            button->triggerClick();
-            guiprobe::runPendingMessages();
-        }
-        else
-        {
-            auto& box = dynamic_cast<juce::ComboBox&>(control);
-            box.setSelectedItemIndex(1, juce::sendNotificationSync);
-            expected = 1.0f / static_cast<float>(items - 1);
-        }
-        EXPECT_NEAR(value(r.parameter), expected, 1e-6);
-        auto now = allValues();
-        now.erase(r.parameter);
-        auto then = values;
-        then.erase(r.parameter);
-        EXPECT_EQ(now, then) << "another parameter moved too";
+        controlcheck::expectBoundBothWays(*p.getChild(index), *processor, r.parameter);
     }
     EXPECT_EQ(boundIds.size(), 123u);
 }

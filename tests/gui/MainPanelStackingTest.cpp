@@ -1,6 +1,7 @@
 // Which child lies in front where children overlap, and where a press lands: creation order
 // decides, the toolbar layer, the overlay and the lock buttons lie on top, and both layers
-// let presses through at rest.
+// let presses through at rest, the overlay everywhere but on its connectors.
+#include "gui/pages/MatrixConnectorTable.h"
 #include "gui/pages/MatrixView.h"
 #include "gui/presets/ToolbarComponent.h"
 #include "support/MainPanelFixture.h"
@@ -73,14 +74,32 @@ TEST_F(MainPanelStacking, PressesLandOnTheChildInFront)
         EXPECT_EQ(pressedAt(c.x, c.y), panel().getChild(c.expected)) << c.what;
 }
 
-TEST_F(MainPanelStacking, BothLayersLetPressesThroughAtRest)
+TEST_F(MainPanelStacking, BothLayersLetPressesThroughAtRestExceptOnTheConnectors)
 {
+    // The overlay's own places: inside a connector's square (its border lines excluded) and,
+    // for a target, the amount display above the square.
+    const auto onConnector = [](int x, int y) {
+        for (const auto& c : kMatrixConnectors)
+        {
+            if (c.x < x && x < c.x + 24 && c.y < y && y < c.y + 24)
+                return true;
+            if (!c.isSource && c.x - 4 < x && x < c.x + 28 && c.y - 40 < y && y < c.y + 24)
+                return true;
+        }
+        return false;
+    };
+
     auto& p = open();
-    for (int y = 5; y < 900; y += 37)
-        for (int x = 3; x < 1136; x += 41)
+    int onLayer = 0;
+    for (int y = 5; y < 900; y += 7)
+        for (int x = 3; x < 1136; x += 9)
         {
             auto* hit = p.getComponentAt(x, y);
             ASSERT_NE(hit, nullptr);
-            EXPECT_FALSE(hit == p.getToolbar() || hit == p.getOverlay()) << x << ", " << y;
+            const bool layer = hit == p.getOverlay() || p.getOverlay()->isParentOf(hit);
+            EXPECT_NE(hit, p.getToolbar()) << x << ", " << y; // its own controls may take presses
+            EXPECT_EQ(layer, onConnector(x, y)) << x << ", " << y;
+            onLayer += layer ? 1 : 0;
         }
+    EXPECT_GT(onLayer, 0);
 }

@@ -1,5 +1,7 @@
 // Replaces the global allocation functions of the test program with ones that count on
-// the calling thread while a ScopedAllocationCounter is active there.
+// the calling thread while a ScopedAllocationCounter is active there: operator new and
+// delete, and (outside sanitizer builds, whose runtime owns them) the C allocation
+// functions, through which the framework's containers allocate.
 #include "AllocationCounter.h"
 
 #include <cstdlib>
@@ -84,3 +86,35 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept
 {
     release(p);
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// glibc's own entry points, so the replacements can forward to them.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void __libc_free(void* p);
+
+void* malloc(std::size_t size)
+{
+    note();
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size)
+{
+    note();
+    return __libc_calloc(count, size);
+}
+void* realloc(void* p, std::size_t size)
+{
+    note();
+    return __libc_realloc(p, size);
+}
+void free(void* p)
+{
+    if (p != nullptr)
+        note();
+    __libc_free(p);
+}
+}
+#endif

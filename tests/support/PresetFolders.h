@@ -23,6 +23,14 @@ inline juce::File fixture(const juce::String& name)
     return juce::File(BRENOR_TEST_FIXTURES).getChildFile("presets").getChildFile(name);
 }
 
+// Bytes that once made the framework's XML parser read past the end of its text: documents
+// with truncated UTF-8 sequences, found by fuzzing the host state.
+inline juce::Array<juce::File> unreadableTextFixtures()
+{
+    const auto folder = juce::File(BRENOR_TEST_FIXTURES).getChildFile("unreadable-text");
+    return {folder.getChildFile("parser-overread-1.bin"), folder.getChildFile("parser-overread-2.bin")};
+}
+
 inline juce::File factoryPresetSources()
 {
     return juce::File(BRENOR_FACTORY_PRESETS);

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Opens the built VST3's editor in a real window on a virtual X display, drags one knob
-# with the pointer and checks that its parameter moved, drags the resizer corner and checks
-# the new size keeps the design's proportions and is stored as the scale, saves a
-# screenshot, and closes the editor.
+# with the pointer and checks that its parameter moved, draws a modulation cable from "LFO 1"
+# to the filter 1 cutoff with two clicks and checks that the plug-in's state gained the
+# connection, drags the resizer corner and checks the new size keeps the design's proportions
+# and is stored as the scale, saves a screenshot, and closes the editor.
 #
 # usage: RealEditorWindowTest.sh <editor-host> <plugin.vst3> <screenshot.png> <knob x> <knob y> <parameter>
-# The knob's position is its centre in the editor's 1136 x 900 design pixels.
+#        [<tab x> <tab y>]
+# The knob's position is its centre in the editor's 1136 x 900 design pixels; with a tab's
+# position, that tab of the page area is clicked first (for a knob on one of its pages).
 set -euo pipefail
 
-host=$1 plugin=$2 screenshot=$3 knobX=$4 knobY=$5 parameter=$6
+host=$1 plugin=$2 screenshot=$3 knobX=$4 knobY=$5 parameter=$6 tabX=${7:-} tabY=${8:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/brenor-window-XXXXXX")
 pids=()
 
@@ -72,11 +75,30 @@ await editor 1 300 || fail "the editor did not open"
 read -r _ x y width height < <(grep '^editor' "$work/host.out")
 before=$(grep '^value' "$work/host.out" | head -n 1 | cut -d' ' -f2)
 
-# The knob's centre on the screen, at the editor's scale.
-px=$(awk -v o="$x" -v k="$knobX" -v w="$width" 'BEGIN { printf "%d", o + k * w / 1136 }')
-py=$(awk -v o="$y" -v k="$knobY" -v h="$height" 'BEGIN { printf "%d", o + k * h / 900 }')
+# A design position on the screen, at the editor's scale.
+screenX() { awk -v o="$x" -v k="$1" -v w="$width" 'BEGIN { printf "%d", o + k * w / 1136 }'; }
+screenY() { awk -v o="$y" -v k="$1" -v h="$height" 'BEGIN { printf "%d", o + k * h / 900 }'; }
+
+# A click on a design position.
+clickAt() {
+    xdotool mousemove "$(screenX "$1")" "$(screenY "$2")"
+    sleep 0.3
+    xdotool click 1
+    sleep 0.5
+}
+
+if [ -n "$tabX" ]; then
+    clickAt "$tabX" "$tabY"
+fi
+
+px=$(screenX "$knobX")
+py=$(screenY "$knobY")
 
 drag "$px" "$py" 0 -64
+
+# The centres of the "LFO 1" source and the "Filter1Cutoff" target connectors.
+clickAt 880 592
+clickAt 720 312
 
 # The resizer corner, 18 pixels square at the bottom right, pulled out and down.
 drag $((x + width - 6)) $((y + height - 6)) 150 40
@@ -106,7 +128,12 @@ done
 wait "$hostPid" || fail "the host ended with an error"
 grep -q '^closed' "$work/host.out" || fail "the editor did not close"
 after=$(grep '^value' "$work/host.out" | tail -n 1 | cut -d' ' -f2)
+connectionsBefore=$(grep '^connections' "$work/host.out" | head -n 1 | cut -d' ' -f2)
+connectionsAfter=$(grep '^connections' "$work/host.out" | tail -n 1 | cut -d' ' -f2)
 
 echo "$parameter: $before -> $after (screenshot $screenshot)"
 awk -v b="$before" -v a="$after" 'BEGIN { exit !(a > b + 0.1) }' ||
     fail "dragging the knob up did not raise $parameter ($before -> $after)"
+echo "connections: $connectionsBefore -> $connectionsAfter"
+[ "$connectionsBefore" -ge 0 ] && [ "$connectionsAfter" -eq $((connectionsBefore + 1)) ] ||
+    fail "the cable from LFO 1 to the filter 1 cutoff did not add a connection ($connectionsBefore -> $connectionsAfter)"

@@ -5,11 +5,14 @@
 //
 //   editor-host --plugin <file.vst3> --watch <parameter name>
 //
-// Prints, one line each: "value <v>" at start, "editor <x> <y> <width> <height>" once the
-// window is up and again for every "report" on standard input, "value <v>" again after the
-// editor was closed ("close" on standard input, or end of input), then "closed".
+// Prints, one line each: "value <v>" and "connections <n>" (the modulation connections in
+// the plug-in's state, -1 when the state cannot be read) at start, "editor <x> <y> <width>
+// <height>" once the window is up and again for every "report" on standard input, "value
+// <v>" and "connections <n>" again after the editor was closed ("close" on standard input, or
+// end of input), then "closed".
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -99,6 +102,37 @@ juce::AudioProcessorParameter* findParameter(juce::AudioPluginInstance& instance
     return nullptr;
 }
 
+// The number of modulation connections in the plug-in's state: the host keeps the plug-in's
+// own bytes ("VC2!", a 32-bit length and the preset document) base64-coded inside its XML.
+int countConnections(juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation(hostState);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize()));
+    const auto* component = xml != nullptr ? xml->getChildByName("IComponent") : nullptr;
+    // The host's own base64 form (MemoryBlock::toBase64Encoding), not the standard one.
+    juce::MemoryBlock pluginState;
+    if (component == nullptr || !pluginState.fromBase64Encoding(component->getAllSubText()))
+        return -1;
+
+    // The VST3 wrapper puts a VST2-style chunk header in front of the plug-in's bytes.
+    const auto* start = static_cast<const char*>(pluginState.getData());
+    const auto* end = start + pluginState.getSize();
+    const char magic[] = {'V', 'C', '2', '!'};
+    const auto* found = std::search(start, end, std::begin(magic), std::end(magic));
+    constexpr std::ptrdiff_t kHeader = 8;
+    if (end - found <= kHeader)
+        return -1;
+    const auto length = static_cast<std::ptrdiff_t>(juce::ByteOrder::littleEndianInt(found + 4));
+    if (length > end - found - kHeader)
+        return -1;
+    const auto document = juce::parseXML(juce::String::fromUTF8(found + kHeader, static_cast<int>(length)));
+    if (document == nullptr)
+        return -1;
+    const auto* matrix = document->getChildByName("matrix");
+    return matrix != nullptr ? matrix->getNumChildElements() : 0;
+}
+
 int run(const juce::File& pluginFile, const juce::String& watchedName)
 {
     juce::AudioPluginFormatManager formats;
@@ -118,6 +152,7 @@ int run(const juce::File& pluginFile, const juce::String& watchedName)
     if (watched == nullptr)
         return fail("no parameter named " + watchedName);
     say("value " + juce::String(watched->getValue(), 6));
+    say("connections " + juce::String(countConnections(*instance)));
 
     auto* editor = instance->createEditorIfNeeded();
     if (editor == nullptr)
@@ -132,6 +167,7 @@ int run(const juce::File& pluginFile, const juce::String& watchedName)
     }
 
     say("value " + juce::String(watched->getValue(), 6));
+    say("connections " + juce::String(countConnections(*instance)));
     instance.reset();
     say("closed");
     return 0;

@@ -1,5 +1,7 @@
 #include "HostedState.h"
 
+#include "processor/Utf8Check.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace render
@@ -65,7 +67,12 @@ bool presetFileToStateBlock(const juce::File& file, juce::MemoryBlock& block, st
         error = "preset file not found: " + file.getFullPathName().toStdString();
         return false;
     }
-    const auto xml = juce::parseXML(file);
+    // Checked as UTF-8 first: the framework's parser reads past the end of a truncated
+    // sequence.
+    juce::MemoryBlock bytes;
+    std::unique_ptr<juce::XmlElement> xml;
+    if (file.loadFileAsData(bytes) && utf8::isWellFormed(bytes.getData(), bytes.getSize()))
+        xml = juce::parseXML(bytes.toString());
     if (xml == nullptr)
     {
         error = "preset file is not an XML document: " + file.getFullPathName().toStdString();

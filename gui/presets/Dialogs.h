@@ -1,0 +1,55 @@
+// What the preset tools show outside the editor's own components: popup menus, file
+// choosers and alert boxes. None can open without a display, so the tools reach them through
+// this interface and tests put a scripted stand-in in its place. Every answer arrives later,
+// on the message thread.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    // The menu's chosen item id, or 0 when it was dismissed.
+    virtual void showMenu(juce::PopupMenu menu, juce::Component& target, int minimumWidth,
+                          std::function<void(int)> chosen) = 0;
+
+    struct FileRequest
+    {
+        juce::String title;
+        juce::File start;     // a folder, or a proposed file
+        juce::String pattern; // "*.tun"
+        bool save = false;    // save (asks before replacing what was typed) or open
+        bool systemDialog = true;
+        juce::Component* parent = nullptr;
+    };
+    // The chosen file, or File() when the chooser was cancelled. Starting a new chooser
+    // replaces the previous one.
+    virtual void chooseFile(const FileRequest& request, std::function<void(const juce::File&)> chosen) = 0;
+
+    // A question with a confirming and a cancelling button; true when confirmed.
+    virtual void ask(const juce::String& title, const juce::String& question, const juce::String& confirm,
+                     std::function<void(bool)> answer) = 0;
+
+    // A message with an OK button.
+    virtual void tell(const juce::String& title, const juce::String& message) = 0;
+};
+
+// The framework's popup menu, file chooser and alert windows. Owns the chooser it opened last.
+class SystemDialogs : public Dialogs
+{
+public:
+    void showMenu(juce::PopupMenu menu, juce::Component& target, int minimumWidth,
+                  std::function<void(int)> chosen) override;
+    void chooseFile(const FileRequest& request, std::function<void(const juce::File&)> chosen) override;
+    void ask(const juce::String& title, const juce::String& question, const juce::String& confirm,
+             std::function<void(bool)> answer) override;
+    void tell(const juce::String& title, const juce::String& message) override;
+
+private:
+    std::unique_ptr<juce::FileChooser> fileChooser;
+};

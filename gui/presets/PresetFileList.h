@@ -1,0 +1,42 @@
+// The preset files below a presets folder, listed once for the preset bar's arrows, the
+// options menu's tree and the preset browser: every file whose extension is the preset
+// extension in any letter case, in every sub-folder, hidden ones included. A folder reached a
+// second time (through a link, or a link back up the tree) is listed only the first time.
+// Order is natural (digit runs by value, "Pad 2" before "Pad 10") over the full paths,
+// letters compared ignoring case.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace PresetFiles
+{
+// One folder of the tree: its own preset files and its sub-folders, each in natural order.
+struct Folder
+{
+    juce::File folder;
+    juce::Array<juce::File> files;
+    std::vector<Folder> subFolders;
+};
+
+// extension without the dot ("brenor"). A root that is not a folder gives an empty tree.
+Folder scan(const juce::File& root, const juce::String& extension);
+
+// Every preset file of the tree in natural order of the full paths.
+juce::Array<juce::File> flatten(const Folder& tree);
+
+// scan and flatten in one.
+juce::Array<juce::File> list(const juce::File& root, const juce::String& extension);
+
+// Natural order, ignoring letter case; paths that differ only in case are ordered by case so
+// the order is total.
+int compare(const juce::File& a, const juce::File& b);
+
+// Whether the file's extension is ".extension" in any letter case.
+bool hasExtension(const juce::File& file, const juce::String& extension);
+
+// The position of the file at path in the list, or -1; paths compare as the platform compares
+// files.
+int indexOf(const juce::Array<juce::File>& files, const juce::String& path);
+} // namespace PresetFiles

@@ -1,0 +1,131 @@
+#include "gui/presets/TuningFileImport.h"
+
+#include "processor/EditorModel.h"
+#include "processor/ParameterIds.h"
+#include "processor/QuibProperties.h"
+#include "processor/Utf8Check.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace TuningFile
+{
+namespace
+{
+constexpr int kNumNotes = static_cast<int>(std::tuple_size_v<Table>);
+// A full 128-note file is a few kilobytes; anything far larger is not a tuning file.
+constexpr juce::int64 kLargestFile = 1 << 20;
+
+// Leading white space, a sign, then digits up to the first other character; no digits read
+// as 0. Runs past 127 are out of range however long they are, so nothing overflows.
+std::optional<int> noteNumber(const juce::String& token)
+{
+    auto text = token.getCharPointer().findEndOfWhitespace();
+    bool negative = false;
+    if (*text == '-' || *text == '+')
+        negative = (text.getAndAdvance() == '-');
+
+    int note = 0;
+    for (; text.isDigit(); ++text)
+    {
+        note = note * 10 + static_cast<int>(*text - '0');
+        if (note >= kNumNotes)
+            return std::nullopt;
+    }
+    if (negative && note != 0)
+        return std::nullopt;
+    return note;
+}
+
+std::optional<float> semitones(const juce::String& token)
+{
+    // Locale-independent; text after the number is ignored, no number reads as 0.
+    const auto cents = static_cast<float>(token.getDoubleValue());
+    const float value = cents / 100.0f;
+    if (!std::isfinite(value) || value < 0.0f)
+        return std::nullopt;
+    return value;
+}
+
+// Tuning files are plain ASCII in practice; bytes that are not well-formed UTF-8 (a Latin-1
+// comment, say) are read one character each, since the framework's UTF-8 reading can step
+// past the end of malformed text.
+juce::String textOf(const juce::MemoryBlock& bytes)
+{
+    const auto* data = static_cast<const char*>(bytes.getData());
+    const auto size = static_cast<int>(bytes.getSize());
+    if (utf8::isWellFormed(data, bytes.getSize()))
+        return juce::String::fromUTF8(data, size);
+    juce::String text;
+    text.preallocateBytes(bytes.getSize() * 2);
+    for (int i = 0; i < size; ++i)
+        if (const auto byte = static_cast<juce::uint8>(data[i]); byte != 0)
+            text += juce::String::charToString(static_cast<juce::juce_wchar>(byte));
+    return text;
+}
+
+juce::String section(const juce::String& text)
+{
+    for (const auto* header : {"[Exact Tuning]", "[Tuning]"})
+        if (const int at = text.indexOfIgnoreCase(header); at >= 0)
+        {
+            const int start = at + static_cast<int>(std::strlen(header));
+            const int end = text.indexOfChar(start, '[');
+            return text.substring(start, end < 0 ? text.length() : end);
+        }
+    return {};
+}
+} // namespace
+
+std::optional<Table> parseTun(const juce::String& text)
+{
+    if (text.indexOfIgnoreCase("[Exact Tuning]") < 0 && text.indexOfIgnoreCase("[Tuning]") < 0)
+        return std::nullopt;
+
+    Table table;
+    for (int note = 0; note < kNumNotes; ++note)
+        table[static_cast<size_t>(note)] = static_cast<float>(note);
+
+    juce::StringArray lines;
+    lines.addTokens(section(text), "\n", "");
+    for (auto line : lines)
+    {
+        line = line.trim();
+        if (!line.startsWith("note"))
+            continue;
+        const auto tokens = juce::StringArray::fromTokens(line.replace("note", "").trim(), "=", "");
+        if (tokens.size() < 2)
+            continue;
+        const auto note = noteNumber(tokens[0]);
+        const auto value = semitones(tokens[1]);
+        if (note && value)
+            table[static_cast<size_t>(*note)] = *value;
+    }
+    return table;
+}
+
+juce::File chooserStart(QuibPropertiesBase& settings)
+{
+    const auto remembered = settings.getValue(ParameterIds::tuningDirectory, {});
+    if (juce::File::isAbsolutePath(remembered) && juce::File(remembered).exists())
+        return juce::File(remembered);
+    return juce::File(settings.getPresetsDirectory());
+}
+
+void importTuningFile(EditorModel& model, QuibPropertiesBase& settings, const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return;
+    settings.setTuningDirectory(chosen.getParentDirectory().getFullPathName());
+
+    juce::MemoryBlock bytes;
+    if (chosen.getSize() > kLargestFile || !chosen.loadFileAsData(bytes))
+        return;
+    const auto table = parseTun(textOf(bytes));
+    if (!table)
+        return;
+
+    model.setLocked(EditorModel::Lock::tuning, false);
+    model.setTuning(chosen.getFileName(), *table);
+}
+} // namespace TuningFile

@@ -1,0 +1,148 @@
+// The preset bar: previous and next through the presets folder's listing, the name it shows
+// whoever loaded the preset, its drawing, and where a press opens the options menu.
+#include "processor/IQuibLoadPresetBrowser.h"
+#include "support/ToolbarFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class PresetBar : public ToolbarFixture
+{};
+
+struct StepCase
+{
+    const char* what;
+    std::vector<const char*> files; // below the presets folder; "broken..." holds no preset
+    const char* current;            // relative to the presets folder; "/..." absolute; "" none
+    int direction;
+    const char* expected; // the file loaded, or null: nothing happens
+};
+
+const std::vector<const char*> kThree{"a.brenor", "b.brenor", "c.brenor"};
+
+const StepCase kStepCases[] = {
+    {"empty folder next", {}, "", 1, nullptr},
+    {"empty folder previous", {}, "", -1, nullptr},
+    {"first file previous", kThree, "a.brenor", -1, nullptr},
+    {"first file next", kThree, "a.brenor", 1, "b.brenor"},
+    {"last file next", kThree, "c.brenor", 1, nullptr},
+    {"last file previous", kThree, "c.brenor", -1, "b.brenor"},
+    {"no current preset next", kThree, "", 1, "a.brenor"},
+    {"no current preset previous", kThree, "", -1, nullptr},
+    {"outside the folder next", kThree, "/elsewhere/x.brenor", 1, "a.brenor"},
+    {"outside the folder previous", kThree, "/elsewhere/x.brenor", -1, nullptr},
+    {"natural order", {"Pad 10.brenor", "Pad 2.brenor"}, "Pad 2.brenor", 1, "Pad 10.brenor"},
+    {"into a sub folder", {"A/x.brenor", "B.brenor"}, "A/x.brenor", 1, "B.brenor"},
+    {"out of a sub folder", {"A/x.brenor", "B.brenor"}, "B.brenor", -1, "A/x.brenor"},
+    {"upper case extension", {"a.brenor", "B.BRENOR"}, "a.brenor", 1, "B.BRENOR"},
+    {"current file vanished", kThree, "b.brenor", 1, "a.brenor"},
+    {"a broken file is stepped over", {"a.brenor", "broken.brenor", "c.brenor"}, "a.brenor", 1, "c.brenor"},
+    {"only broken files ahead", {"a.brenor", "broken.brenor"}, "a.brenor", 1, nullptr},
+};
+
+// One editor for the whole table: each case refills the presets folder.
+TEST_F(PresetBar, ArrowsLoadTheNeighbourInTheListing)
+{
+    auto& bar = openToolbar().presetBar();
+    for (const auto& c : kStepCases)
+    {
+        SCOPED_TRACE(c.what);
+        presets.deleteRecursively();
+        presets.createDirectory();
+        for (const auto* file : c.files)
+            if (juce::String(file).startsWith("broken"))
+                presets.getChildFile(file).replaceWithText("<not a preset/>");
+            else
+                writePreset(file);
+
+        const juce::String current(c.current);
+        const auto currentPath = current.startsWith("/") ? current
+                                 : current.isEmpty()     ? juce::String()
+                                                         : presets.getChildFile(current).getFullPathName();
+        // The current preset's own file is gone before the click.
+        if (juce::String(c.what).contains("vanished"))
+            juce::File(currentPath).deleteFile();
+        model().presetBrowser().setCurrentPresetPath(currentPath);
+        model().presetBrowser().setCurrentPresetName("Before");
+        bar.timerCallback();
+
+        (c.direction > 0 ? bar.next() : bar.previous()).triggerClick();
+        guiprobe::runPendingMessages();
+
+        if (c.expected == nullptr)
+        {
+            EXPECT_EQ(model().presetPath(), currentPath);
+            EXPECT_EQ(bar.shownName(), "Before");
+        }
+        else
+        {
+            const auto expected = presets.getChildFile(c.expected);
+            EXPECT_EQ(model().presetPath(), expected.getFullPathName());
+            EXPECT_EQ(bar.shownName(), expected.getFileNameWithoutExtension()) << "drawn at once, not at the next tick";
+        }
+    }
+}
+
+TEST_F(PresetBar, PresetBarShowsDefaultUntilItsFirstTickThenFollowsLoadsMadeElsewhere)
+{
+    const auto file = writePreset("Elsewhere.brenor");
+    model().presetBrowser().setCurrentPresetName("Before");
+    auto& bar = openToolbar().presetBar();
+    EXPECT_EQ(bar.getTimerInterval(), 10);
+    EXPECT_EQ(bar.shownName(), "Default");
+    bar.timerCallback();
+    EXPECT_EQ(bar.shownName(), "Before");
+
+    ASSERT_TRUE(model().presetBrowser().loadPreset(file.getFullPathName())); // as the browser or a host would
+    bar.timerCallback();
+    EXPECT_EQ(bar.shownName(), "Elsewhere");
+
+    // The same name again, e.g. the file loaded twice: nothing to redraw, nothing lost.
+    ASSERT_TRUE(model().presetBrowser().loadPreset(file.getFullPathName()));
+    bar.timerCallback();
+    EXPECT_EQ(bar.shownName(), "Elsewhere");
+}
+
+TEST_F(PresetBar, PresetBarDrawsTheNameOnAFieldBetweenTheArrows)
+{
+    model().presetBrowser().setCurrentPresetName("Wide Pad");
+    auto& bar = openToolbar().presetBar();
+    bar.timerCallback();
+    EXPECT_EQ(bar.getBounds(), juce::Rectangle<int>(14, 8, 332, 26));
+    EXPECT_EQ(bar.previous().getBounds(), juce::Rectangle<int>(0, 0, 26, 26));
+    EXPECT_EQ(bar.next().getBounds(), juce::Rectangle<int>(306, 0, 26, 26));
+    EXPECT_TRUE(bar.previous().pointsLeft && !bar.next().pointsLeft);
+
+    const auto text = settings().textColour;
+    const auto field = text.interpolatedWith(settings().backgroundColour, 0.8f);
+    const auto image = guiprobe::render(bar, juce::Colours::magenta);
+    EXPECT_EQ(image.getPixelAt(40, 3), field);
+    EXPECT_TRUE(guiprobe::contains(image, text, {120, 0, 92, 26})) << "the name in the text colour, centred";
+    EXPECT_FALSE(guiprobe::contains(image, text, {30, 0, 60, 26}));
+}
+
+TEST_F(PresetBar, APressOnTheBarOpensTheMenuAndAPressOnAnArrowSteps)
+{
+    auto& bar = openToolbar().presetBar();
+    EXPECT_EQ(bar.getComponentAt(13, 13), &bar.previous());
+    EXPECT_EQ(bar.getComponentAt(318, 13), &bar.next());
+    EXPECT_EQ(bar.getComponentAt(100, 13), &bar);
+
+    bar.mouseDown(guiprobe::mouseAt(bar, {100.0f, 13.0f}));
+    ASSERT_EQ(dialogs.menus.size(), 1u);
+    EXPECT_EQ(dialogs.menus[0].target, &bar);
+    EXPECT_EQ(dialogs.menus[0].minimumWidth, 332);
+}
+
+TEST_F(PresetBar, AMenuResultAfterTheEditorClosedIsIgnored)
+{
+    writePreset("a.brenor");
+    auto& bar = openToolbar().presetBar();
+    bar.mouseDown(guiprobe::mouseAt(bar, {100.0f, 13.0f}));
+    auto chosen = dialogs.menus.at(0).chosen;
+    editor.reset();
+    chosen(QuibPresetPopupMenu::firstPreset);
+    EXPECT_EQ(model().presetPath(), "");
+}
+} // namespace

@@ -1,0 +1,173 @@
+// Import of ".tun" tuning files: what the parser takes from a file's text, what an import
+// changes (and what a file without a tuning leaves alone), and the pitch a note plays at
+// after importing a real file.
+#include "gui/presets/TuningFileImport.h"
+#include "support/CaseName.h"
+#include "support/PlainProcessor.h"
+#include "support/ToolbarFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <optional>
+
+namespace
+{
+struct ParseCase
+{
+    const char* what;
+    const char* text;
+    std::map<int, float> changed; // entries that differ from note n at n
+    bool hasSection = true;
+};
+
+class ParseTun : public ::testing::TestWithParam<ParseCase>
+{};
+
+TEST_P(ParseTun, Table)
+{
+    const auto& c = GetParam();
+    const auto table = TuningFile::parseTun(c.text);
+    ASSERT_EQ(table.has_value(), c.hasSection);
+    if (!table)
+        return;
+    for (int note = 0; note < 128; ++note)
+    {
+        const auto found = c.changed.find(note);
+        const float expected = found != c.changed.end() ? found->second : static_cast<float>(note);
+        EXPECT_FLOAT_EQ((*table)[static_cast<size_t>(note)], expected) << "note " << note;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseTun,
+    ::testing::Values(
+        ParseCase{
+            "exact section wins when it comes last", "[Tuning]\nnote 1=150\n[Exact Tuning]\nnote 2=250\n", {{2, 2.5f}}},
+        ParseCase{"exact section wins when it comes first",
+                  "[Exact Tuning]\nnote 2=250\n[Tuning]\nnote 1=150\n",
+                  {{2, 2.5f}}},
+        ParseCase{"tuning section alone", "[Info]\nName=x\n[Tuning]\nnote 1=150\n", {{1, 1.5f}}},
+        ParseCase{"headers in any case", "[EXACT TUNING]\nnote 7=750\n", {{7, 7.5f}}},
+        ParseCase{"cents to semitones with spaces and CR LF", "[Tuning]\r\n  note 7 = 750.5 \r\n\r\n", {{7, 7.505f}}},
+        ParseCase{"capital Note comment and basefreq lines are skipped",
+                  "[Exact Tuning]\nNote 7=750\n; note 8=850\nbasefreq = 8.17\n",
+                  {}},
+        ParseCase{"notes outside 0 to 127", "[Tuning]\nnote 128=100\nnote -1=100\nnote 99999999999999999999=100\n", {}},
+        ParseCase{"negative and non finite values",
+                  "[Tuning]\nnote 1=-100\nnote 2=inf\nnote 3=nan\nnote 4=1e39\nnote 5=-inf\n",
+                  {}},
+        ParseCase{"a later line wins", "[Tuning]\nnote 5=510\nnote 5=520\n", {{5, 5.2f}}},
+        ParseCase{"an empty index is note 0", "[Tuning]\nnote =750\n", {{0, 7.5f}}},
+        ParseCase{"a line without equals sign", "[Tuning]\nnote 7 750\n", {}},
+        ParseCase{
+            "text after the number is ignored", "[Tuning]\nnote 7=750 cents\nnote 9=abc\n", {{7, 7.5f}, {9, 0.0f}}},
+        ParseCase{"a section that ends at once", "[Exact Tuning][Info]\nnote 7=750\n", {}},
+        ParseCase{"no section", "note 7=750\n", {}, false}, ParseCase{"empty text", "", {}, false}),
+    CaseName());
+
+class TuningImport : public ToolbarFixture
+{
+protected:
+    static juce::File fixture() { return juce::File(BRENOR_TEST_FIXTURES).getChildFile("tuning/Just C.tun"); }
+
+    // The tuning state an import must leave alone when the file holds no tuning.
+    void startFromAKnownTuning()
+    {
+        auto table = model().tuningTable();
+        table[60] = 60.25f;
+        model().setTuning("Before.tun", table);
+        model().setLocked(EditorModel::Lock::tuning, true);
+    }
+
+    void expectKnownTuning()
+    {
+        EXPECT_EQ(model().tuningName(), "Before.tun");
+        EXPECT_EQ(model().tuningTable()[60], 60.25f);
+        EXPECT_EQ(model().tuningTable()[61], 61.0f);
+        EXPECT_TRUE(model().isLocked(EditorModel::Lock::tuning));
+    }
+
+    juce::String rememberedFolder() { return settings().getValue("tuningDirectory", {}); }
+};
+
+TEST_F(TuningImport, ARealFileNamesTheTuningReleasesTheLockAndShowsOnTheToolbar)
+{
+    startFromAKnownTuning();
+    auto& toolbar = openToolbar();
+    EXPECT_TRUE(toolbar.tuningLock().getToggleState());
+
+    TuningFile::importTuningFile(model(), settings(), fixture());
+    EXPECT_EQ(model().tuningName(), "Just C.tun");
+    EXPECT_FALSE(model().isLocked(EditorModel::Lock::tuning));
+    // A = 5/3 above C: 884.36 cents into the octave instead of 900.
+    EXPECT_NEAR(model().tuningTable()[69], 68.843587f, 1e-5f);
+    EXPECT_EQ(model().tuningTable()[60], 60.0f);
+    EXPECT_EQ(juce::File(rememberedFolder()), fixture().getParentDirectory());
+
+    toolbar.timerCallback();
+    EXPECT_EQ(toolbar.tuningStatus().getText(), "Just C.tun");
+    EXPECT_FALSE(toolbar.tuningLock().getToggleState()) << "the padlock shows the lock now in force";
+}
+
+TEST_F(TuningImport, AFileWithoutATuningChangesNothingButIsRemembered)
+{
+    const auto folder = presets.getChildFile("tunings");
+    folder.createDirectory();
+    const auto noSection = folder.getChildFile("readme.tun");
+    noSection.replaceWithText("[Info]\nnote 7=750\n");
+    const auto binary = folder.getChildFile("binary.tun");
+    binary.replaceWithText("[Tuning]");
+    binary.appendData("\xff\xfe\x00\x01", 4); // not UTF-8, no note lines
+
+    struct Case
+    {
+        const char* what;
+        juce::File file;
+        bool changes;
+    };
+    for (const auto& c :
+         {Case{"no section", noSection, false}, Case{"missing file", folder.getChildFile("gone.tun"), false},
+          Case{"a folder", folder, false}, Case{"malformed bytes", binary, true}})
+    {
+        SCOPED_TRACE(c.what);
+        startFromAKnownTuning();
+        settings().setValue("tuningDirectory", "");
+        TuningFile::importTuningFile(model(), settings(), c.file);
+        if (c.changes)
+            EXPECT_EQ(model().tuningName(), "binary.tun");
+        else
+            expectKnownTuning();
+        EXPECT_EQ(juce::File(rememberedFolder()), c.file.getParentDirectory());
+    }
+}
+
+TEST_F(TuningImport, ACancelledChooserChangesNothing)
+{
+    startFromAKnownTuning();
+    TuningFile::importTuningFile(model(), settings(), juce::File());
+    expectKnownTuning();
+    EXPECT_EQ(rememberedFolder(), "");
+}
+
+TEST_F(TuningImport, TheMenusChooserCompletesWithTheImport)
+{
+    auto& toolbar = openToolbar();
+    toolbar.presetBar().menu().optionsMenuCallback(QuibPresetPopupMenu::loadTuningFile);
+    ASSERT_EQ(dialogs.choosers.size(), 1u);
+    dialogs.choose(fixture());
+    EXPECT_EQ(model().tuningName(), "Just C.tun");
+}
+
+TEST(TuningImportPitch, ANoteOfTheImportedTuningPlaysAtItsPitch)
+{
+    PlainProcessor plain;
+    auto& model = plain.processor.getEditorModel();
+    TuningFile::importTuningFile(model, model.settings(),
+                                 juce::File(BRENOR_TEST_FIXTURES).getChildFile("tuning/Just C.tun"));
+    // 440 Hz x 2^(-15.64 / 1200); 1 cent, as for the other rendered pitches.
+    const double expected = 440.0 * std::pow(2.0, (6884.358713 - 6900.0) / 1200.0);
+    EXPECT_NEAR(measure::cents(plain.playedFrequency(0.9, PlainProcessor::noteOn(1, 69)), expected), 0.0, 1.0);
+}
+} // namespace
