@@ -130,7 +130,7 @@ void SynthEngine::renderSample(float& left, float& right)
 void SynthEngine::skipSilentSamples(int numSamples)
 {
     paramListener->stepSmoothersUntilSettled(numSamples);
-    freeEnvelope->advanceUnread(numSamples);
+    freeEnvelope->advance(numSamples);
     voiceManager->skipSilentSamples(numSamples);
 }
 

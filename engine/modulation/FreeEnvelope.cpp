@@ -129,24 +129,8 @@ void FreeEnvelope::stepPhase(float& p, float increment) const
         p = oneShot ? 1.0f : p - 1.0f;
 }
 
-void FreeEnvelope::advance()
+void FreeEnvelope::advance(int numSamples)
 {
-    acquirePoints();
-    voicePhaseCount = 0;
-    sampleIncrement = phaseIncrement();
-    float p = phase;
-    advanceVoicePhase(p);
-    phase = p;
-    value = shapeAt(p);
-    if (trigger)
-        for (auto& v : voicePhases)
-            v = 0.0f;
-}
-
-void FreeEnvelope::advanceUnread(int numSamples)
-{
-    if (numSamples <= 0)
-        return;
     acquirePoints();
     voicePhaseCount = 0;
     sampleIncrement = phaseIncrement();
@@ -154,10 +138,13 @@ void FreeEnvelope::advanceUnread(int numSamples)
     for (int i = 0; i < numSamples; ++i)
         advanceVoicePhase(p);
     phase = p;
-    value = shapeAt(p);
-    if (trigger)
+    // Voices that run their own phases never read the shared value: it is not evaluated.
+    voicesRunOwnPhases = trigger;
+    if (voicesRunOwnPhases)
         for (auto& v : voicePhases)
             v = 0.0f;
+    else
+        value = shapeAt(p);
 }
 
 void FreeEnvelope::recordVoicePhase(float voicePhase)

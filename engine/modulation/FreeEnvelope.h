@@ -77,11 +77,9 @@ public:
     static void sortPoints(std::vector<SplinePoint>& list);
 
     // ---- audio thread ----
-    // The per-sample step of the global phase and value.
-    void advance();
-    // numSamples such steps while no voice reads the envelope: the phase moves the same, the
-    // value is evaluated once at the end.
-    void advanceUnread(int numSamples);
+    // The per-sample step of the global phase and value; numSamples of them at once while no
+    // voice reads the envelope (the value is then evaluated once, at the end).
+    void advance(int numSamples = 1);
     // Tempo update: samples per beat from the tempo (or half a second with fixTempo).
     void updateTempo(float tempo);
     // Follows the host transport (called per block while the trigger is off).
@@ -119,8 +117,10 @@ public:
     dsp::Relaxed<bool> unipolar, trigger;
     std::array<dsp::Relaxed<float>, maxVoicePhases> voicePhases{};
     dsp::Relaxed<int> voicePhaseCount{0};
-    mutable std::mutex lock; // serialises the writers; never taken by the audio thread
-    dsp::Relaxed<float> value{0.0f};
+    mutable std::mutex lock;         // serialises the writers; never taken by the audio thread
+    dsp::Relaxed<float> value{0.0f}; // evaluated only while voicesRunOwnPhases is false
+    // The trigger as the last advance read it: voices run their own phases this sample.
+    bool voicesRunOwnPhases = false;
 
 private:
     void stepPhase(float& p, float increment) const;

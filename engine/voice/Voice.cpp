@@ -359,13 +359,15 @@ void Voice::beginSample(const VoiceFrame& frame)
     filter.sharedLanes().setModes(index, frame.filter.mode1, frame.filter.mode2);
 
     auto& envelope = *freeEnvelope;
-    float value = envelope.value;
-    if (envelope.trigger)
+    float value = 0.0f;
+    if (envelope.voicesRunOwnPhases)
     {
         envelope.advanceVoicePhase(freeEnvelopePhase);
         envelope.recordVoicePhase(freeEnvelopePhase);
         value = freeEnvelopeValueAt(freeEnvelopePhase);
     }
+    else
+        value = envelope.value;
     freeEnvelopeSmoother.setFactor(frame.freeEnvelopeSmooth);
     lanes.freeEnvelopeTarget[index] = value;
 
