@@ -38,31 +38,22 @@ using WideVec = Vec4;
 using WideVec = Vec8;
 #endif
 
+template <int Width, typename M, typename U> struct LaneTraitsOf
+{
+    static constexpr int width = Width;
+    using Mask = M;
+    using Unsigned = U;
+};
+// A float vector and its int32 mask type share their lane count and companion types.
 template <typename V> struct LaneTraits;
-template <> struct LaneTraits<Vec4>
-{
-    static constexpr int width = 4;
-    using Mask = Mask4;
-    using Unsigned = Unsigned4;
-};
-template <> struct LaneTraits<Vec8>
-{
-    static constexpr int width = 8;
-    using Mask = Mask8;
-    using Unsigned = Unsigned8;
-};
-template <> struct LaneTraits<Mask4>
-{
-    static constexpr int width = 4;
-    using Mask = Mask4;
-    using Unsigned = Unsigned4;
-};
-template <> struct LaneTraits<Mask8>
-{
-    static constexpr int width = 8;
-    using Mask = Mask8;
-    using Unsigned = Unsigned8;
-};
+template <> struct LaneTraits<Vec4> : LaneTraitsOf<4, Mask4, Unsigned4>
+{};
+template <> struct LaneTraits<Vec8> : LaneTraitsOf<8, Mask8, Unsigned8>
+{};
+template <> struct LaneTraits<Mask4> : LaneTraitsOf<4, Mask4, Unsigned4>
+{};
+template <> struct LaneTraits<Mask8> : LaneTraitsOf<8, Mask8, Unsigned8>
+{};
 template <typename V> using MaskOf = typename LaneTraits<V>::Mask;
 template <typename V> using UnsignedOf = typename LaneTraits<V>::Unsigned;
 template <typename V> constexpr int widthOf = LaneTraits<V>::width;

@@ -6,6 +6,7 @@
 #include "engine/SynthEngine.h"
 #include "engine/voice/VoiceManager.h"
 #include "processor/QuibAudioProcessor.h"
+#include "support/BlockCapture.h"
 #include "support/Measure.h"
 #include "support/PresetFolders.h"
 #include "support/ProcessorInternals.h"
@@ -74,11 +75,7 @@ Session play(double sampleRate, const Settings& settings, bool renderEveryBlock)
         out.skipped.push_back(processor.isSilentBlock(midi));
         buffer.clear();
         processor.processBlock(buffer, midi);
-        for (int i = 0; i < kBlockSize; ++i)
-        {
-            out.left.push_back(buffer.getSample(0, i));
-            out.right.push_back(buffer.getSample(1, i));
-        }
+        appendStereo(buffer, out.left, out.right);
     }
     return out;
 }
