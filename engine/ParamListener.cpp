@@ -413,6 +413,22 @@ void ParamListener::apply(ParamId id, float v)
     }
 }
 
+void ParamListener::stepSmoothersUntilSettled(int numSamples)
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        std::array<float, numSmoothers> before;
+        for (size_t k = 0; k < numSmoothers; ++k)
+            before[k] = smoothers[k].state;
+        stepSmoothers();
+        bool moved = false;
+        for (size_t k = 0; k < numSmoothers; ++k)
+            moved |= smoothers[k].state != before[k];
+        if (!moved)
+            return;
+    }
+}
+
 void ParamListener::stepSmoothers()
 {
     filter1CutoffSmoothed = smoothers[filter1CutoffSmoother].step(filter1Cutoff);

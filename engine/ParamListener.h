@@ -61,6 +61,9 @@ public:
 
     // One step of the eleven smoothers, in their fixed order (once per sample).
     void stepSmoothers();
+    // Up to numSamples such steps, stopping once a step leaves every smoother where it was:
+    // with the same targets, further steps would change nothing either.
+    void stepSmoothersUntilSettled(int numSamples);
 
     // One draw of the noise generator shared by all voices.
     float nextNoise() { return noise.next(); }

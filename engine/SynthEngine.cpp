@@ -127,6 +127,13 @@ void SynthEngine::renderSample(float& left, float& right)
     right = std::max(-4.0f, std::min(4.0f, right));
 }
 
+void SynthEngine::skipSilentSamples(int numSamples)
+{
+    paramListener->stepSmoothersUntilSettled(numSamples);
+    freeEnvelope->advance(numSamples);
+    voiceManager->skipSilentSamples(numSamples);
+}
+
 void SynthEngine::setSustain(bool down)
 {
     sustainPedal = down;

@@ -29,6 +29,12 @@ public:
 
     // Smoothing, free envelope, arpeggiator/sequencer step, voices, clamp to -4..4.
     void renderSample(float& left, float& right);
+    // Whether renderSample would give exact silence for a while: no voice sounds, the output
+    // high-pass is at rest and the arpeggiator/sequencer is off (it could start a note).
+    bool isSilent() const { return !arpSeqActive && voiceManager->isSilent(); }
+    // Stands for numSamples calls of renderSample while isSilent holds and no MIDI arrives:
+    // the smoothers, the free envelope's phase and the voices' sample count move on the same.
+    void skipSilentSamples(int numSamples);
 
     // The engine's part of the sample-rate preparation (rate already sanitised).
     void setSampleRate(float sampleRate);

@@ -3,3 +3,6 @@
 #pragma once
 
 inline constexpr int kNumVoices = 12;
+
+// The voices side by side as lanes of the vector kernels: padded to whole groups of eight.
+inline constexpr int kNumVoiceLanes = 16;

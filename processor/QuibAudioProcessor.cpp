@@ -164,17 +164,31 @@ void QuibAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
     {
         auto* left = buffer.getWritePointer(0);
         auto* right = buffer.getWritePointer(1);
-        for (int j = 0; j < numSamples; ++j)
+        if (isSilentBlock(midiMessages))
         {
-            processMidiAtSample(j);
-            renderSample(left[j], right[j]);
+            engine->skipSilentSamples(numSamples);
+            std::fill(left, left + numSamples, 0.0f);
+            std::fill(right, right + numSamples, 0.0f);
         }
+        else
+            for (int j = 0; j < numSamples; ++j)
+            {
+                processMidiAtSample(j);
+                renderSample(left[j], right[j]);
+            }
     }
 
     // Events stamped past the block's end, or in a block that rendered nothing, are still
     // dispatched so no note hangs.
     midiInput->dispatchRemaining();
     midiMessages.clear();
+}
+
+bool QuibAudioProcessor::isSilentBlock(const juce::MidiBuffer& midiMessages) const
+{
+    // Silence in, no effect that would change it: the block is exact silence, rendered or not.
+    return midiMessages.isEmpty() && engine->isSilent() && eq->isAtRest() && chorus->isAtRest() && delay->isAtRest() &&
+           reverb->isAtRest();
 }
 
 void QuibAudioProcessor::processMidiAtSample(int sampleIndex)

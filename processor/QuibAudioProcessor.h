@@ -98,6 +98,9 @@ public:
     // MIDI events due at this sample of the current block, then one stereo sample.
     void processMidiAtSample(int sampleIndex);
     void renderSample(float& left, float& right);
+    // Whether a block with these events is exact silence without being rendered: no event,
+    // a silent engine and every effect at rest (such a block costs next to nothing).
+    bool isSilentBlock(const juce::MidiBuffer& midiMessages) const;
 
     // What the editor reads and edits besides the parameter attachments; lives as long as
     // the processor.

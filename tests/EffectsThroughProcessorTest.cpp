@@ -3,6 +3,7 @@
 #include "engine/SynthEngine.h"
 #include "engine/voice/VoiceManager.h"
 #include "processor/QuibAudioProcessor.h"
+#include "support/BlockCapture.h"
 #include "support/CaseName.h"
 #include "support/Measure.h"
 #include "support/PresetFolders.h"
@@ -62,11 +63,7 @@ Output renderNote(const Settings& settings, bool legacyMode = false, double seco
             engineOf(processor).voiceManager->noteOff(57);
         buffer.clear();
         processor.processBlock(buffer, midi);
-        for (int i = 0; i < blockSize; ++i)
-        {
-            out.left.push_back(buffer.getSample(0, i));
-            out.right.push_back(buffer.getSample(1, i));
-        }
+        appendStereo(buffer, out.left, out.right);
     }
     return out;
 }

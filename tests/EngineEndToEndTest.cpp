@@ -2,6 +2,7 @@
 // full scale.
 #include "engine/SynthEngine.h"
 #include "processor/QuibAudioProcessor.h"
+#include "support/BlockCapture.h"
 #include "support/Measure.h"
 #include "support/ProcessorInternals.h"
 
@@ -35,11 +36,7 @@ TEST(EngineEndToEnd, AChordSoundsFiniteAndBelowFullScale)
         {
             buffer.clear();
             processor.processBlock(buffer, midi);
-            for (int i = 0; i < blockSize; ++i)
-            {
-                left.push_back(buffer.getSample(0, i));
-                right.push_back(buffer.getSample(1, i));
-            }
+            appendStereo(buffer, left, right);
         }
         EXPECT_TRUE(measure::allFinite(left)) << rate;
         EXPECT_TRUE(measure::allFinite(right)) << rate;

@@ -80,7 +80,7 @@ Rendered render(const ModeCase& m, double freq, double cutoff, double rate, floa
         if (i >= settle)
             out.push_back(y);
     }
-    return {measure::toDb(measure::amplitudeAt(out, freq, rate) / 0.001), stage.filterCoefficients[0]};
+    return {measure::toDb(measure::amplitudeAt(out, freq, rate) / 0.001), stage.filterCoefficients()[0]};
 }
 
 double renderedGainDb(const ModeCase& m, double freq, double cutoff, double rate, float resonance)

@@ -39,11 +39,11 @@ TEST(OscillatorBank, UnisonGainsAndSpread)
         OscillatorBank bank(sharedTables());
         bank.setUnison(c.voices, 0.0f);
         bank.setStereoAndMix(c.stereo, c.mix);
-        EXPECT_FLOAT_EQ(bank.cores[0].gainLeft, c.centre) << c.voices;
-        EXPECT_FLOAT_EQ(bank.cores[0].gainRight, c.centre) << c.voices;
+        EXPECT_FLOAT_EQ(bank.core(0).gainLeft, c.centre) << c.voices;
+        EXPECT_FLOAT_EQ(bank.core(0).gainRight, c.centre) << c.voices;
         for (int k = 1; k < c.voices; ++k)
         {
-            const auto& core = bank.cores[static_cast<size_t>(k)];
+            const auto core = bank.core(k);
             EXPECT_NEAR(core.gainLeft, (k & 1) ? c.oddLeft : c.evenLeft, 1e-6) << c.voices << " core " << k;
             EXPECT_NEAR(core.gainRight, (k & 1) ? c.oddRight : c.evenRight, 1e-6) << c.voices << " core " << k;
         }
@@ -56,7 +56,7 @@ TEST(OscillatorBank, UnisonCoresStartSpreadOverTheCycle)
     bank.setUnison(4, 0.3f);
     const float expected[] = {0.3f, 0.25f, 0.5f, 0.75f};
     for (size_t k = 0; k < 4; ++k)
-        EXPECT_FLOAT_EQ(bank.cores[k].phase, expected[k]) << k;
+        EXPECT_FLOAT_EQ(bank.core(static_cast<int>(k)).phase, expected[k]) << k;
 }
 
 TEST(OscillatorBank, DetunedCoresSoundAtTheirOwnPitches)
@@ -88,14 +88,14 @@ TEST(OscillatorBank, OffRendersNothingAndLeavesTheCoresAlone)
     for (int i = 0; i < 30; ++i)
         bank.render(0.01f, 0.5f, 0.0f, left, right);
     bank.setWaveform(OscillatorBank::off);
-    const float phase = bank.cores[0].phase;
+    const float phase = bank.core(0).phase;
     left = right = 0.0f;
     bank.render(0.01f, 0.5f, 0.0f, left, right);
     EXPECT_EQ(left, 0.0f);
     EXPECT_EQ(right, 0.0f);
-    EXPECT_EQ(bank.cores[0].phase, phase);
+    EXPECT_EQ(bank.core(0).phase, phase);
     bank.setWaveform(OscillatorBank::saw); // switching back restarts the cores
-    EXPECT_EQ(bank.cores[0].phase, bank.cores[0].startPhase);
+    EXPECT_EQ(bank.core(0).phase, bank.core(0).startPhase);
 }
 
 // The bank synced to a sub oscillator repeats with the sub's period: all its energy lies on
@@ -160,8 +160,8 @@ TEST(OscillatorBank, UnisonCountIsKeptWithinTheCores)
 {
     OscillatorBank bank(sharedTables());
     bank.setUnison(12, 0.0f);
-    EXPECT_EQ(bank.voiceCount, 7);
+    EXPECT_EQ(bank.voiceCount(), 7);
     bank.setUnison(-3, 0.0f);
-    EXPECT_EQ(bank.voiceCount, 1);
+    EXPECT_EQ(bank.voiceCount(), 1);
 }
 } // namespace

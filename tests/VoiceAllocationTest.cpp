@@ -188,7 +188,7 @@ TEST(VoiceAllocation, OutOfRangeNotesPlayAtPitch60)
         EngineRig rig;
         rig.noteOn(note);
         rig.render(32);
-        EXPECT_EQ(rig.voice(0).notePitch, 60.0f) << note;
+        EXPECT_EQ(rig.voice(0).notePitch(), 60.0f) << note;
     }
 }
 

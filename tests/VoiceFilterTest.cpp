@@ -301,8 +301,8 @@ TEST(VoiceFilter, CoefficientsStayBoundedForExtremeControls)
         const auto y = rig.run(s, 20000, [](size_t i) { return 0.5f * std::sin(0.01f * static_cast<float>(i)); });
         EXPECT_TRUE(measure::allFinite(y)) << c.cutoff << " " << c.resonance;
         EXPECT_LT(measure::peak(y), 4.0) << c.cutoff << " " << c.resonance;
-        EXPECT_LE(rig.stage.filterCoefficients[0], 1.01f);
-        EXPECT_GE(rig.stage.filterCoefficients[0], 0.0f);
+        EXPECT_LE(rig.stage.filterCoefficients()[0], 1.01f);
+        EXPECT_GE(rig.stage.filterCoefficients()[0], 0.0f);
     }
     EXPECT_EQ(FilterStage::resonanceFeedback(0.0f, -0.5f), 0.0f);
     EXPECT_NEAR(FilterStage::resonanceFeedback(0.0f, 1.0f), 5.5f, 1e-6f);

@@ -211,7 +211,7 @@ TEST(VoiceRender, AVoiceWithANonFiniteStateIsSilencedAndPlaysAgain)
         std::function<void(Voice&)> inject;
     };
     const Case cases[] = {
-        {"filter state", [](Voice& v) { v.filter.filter.s2[0] = NAN; }},
+        {"filter state", [](Voice& v) { v.filter.sharedLanes().ladders[0].s2[v.index] = NAN; }},
         {"glide pitch", [](Voice& v) { v.glide.value = INFINITY; }},
         {"amplitude", [](Voice& v) { v.ampEnvelope.value = NAN; }},
     };

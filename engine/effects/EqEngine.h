@@ -23,6 +23,8 @@ public:
     void prepare(float sampleRate);
     // Audio thread: one stereo sample in place.
     void process(float& left, float& right);
+    // Whether process would leave a sample and the state as they are (off and faded out).
+    bool isAtRest() const { return !on.load() && !fade.active; }
 
 private:
     juce::AudioProcessorValueTreeState& state;

@@ -1,5 +1,4 @@
 #include "engine/filters/HalfbandFilter.h"
-#include "engine/Vec4.h"
 
 #include <cmath>
 
@@ -59,74 +58,58 @@ std::array<double, 4> designHalfband(int n)
     return coefficients;
 }
 
+namespace halfband
+{
+Design::Design()
+{
+    const auto four4 = designHalfband(4);
+    const auto two4 = designHalfband(2);
+    for (size_t i = 0; i < 4; ++i)
+        four[i] = static_cast<float>(four4[i]);
+    for (size_t i = 0; i < 2; ++i)
+        two[i] = static_cast<float>(two4[i]);
+}
+
+const Design& design()
+{
+    static const Design d;
+    return d;
+}
+
+void Lanes::clear(int lane)
+{
+    for (auto& ch : channel)
+    {
+        for (auto* s : {&ch.upA[0][0], &ch.upA[0][1], &ch.upA[1][0], &ch.upA[1][1], &ch.upB[0], &ch.upB[1],
+                        &ch.downA[0][0], &ch.downA[0][1], &ch.downA[1][0], &ch.downA[1][1], &ch.downB[0], &ch.downB[1]})
+        {
+            s->x[lane] = 0.0f;
+            s->y[lane] = 0.0f;
+        }
+    }
+}
+} // namespace halfband
+
 namespace
 {
-using dsp::load;
-using dsp::store;
 using dsp::Vec4;
-
-template <size_t N> Vec4 run(HalfbandFilter::Stage<N>& stage, Vec4 v)
-{
-    for (size_t i = 0; i < N; ++i)
-    {
-        const Vec4 y = load(stage.y[i]);
-        const Vec4 out = (v - y) * load(stage.a[i]) + load(stage.x[i]);
-        store(stage.x[i], v);
-        store(stage.y[i], out);
-        v = out;
-    }
-    return v;
-}
-
-// Path 0 takes the later sample h1, path 1 the earlier h0; out: 0.5 (path 0 + path 1) per side.
-template <size_t N>
-std::array<float, 2> down(HalfbandFilter::Stage<N>& stage, float h0Left, float h1Left, float h0Right, float h1Right)
-{
-    const Vec4 p = run(stage, Vec4{h1Left, h0Left, h1Right, h0Right});
-    return {0.5f * (p[0] + p[1]), 0.5f * (p[2] + p[3])};
-}
-
-template <size_t N> void setCoefficients(HalfbandFilter::Stage<N>& stage, const std::array<double, 4>& design)
-{
-    for (size_t i = 0; i < N; ++i)
-        for (size_t path = 0; path < 2; ++path)
-        {
-            const auto a = static_cast<float>(design[2 * i + path]);
-            stage.a[i][path] = a;
-            stage.a[i][2 + path] = a;
-        }
-}
+const dsp::Mask4 kFirstLane = dsp::laneMask<Vec4>(1u);
 } // namespace
-
-HalfbandFilter::HalfbandFilter()
-{
-    const auto four = designHalfband(4);
-    const auto two = designHalfband(2);
-    setCoefficients(upA, four);
-    setCoefficients(downA, four);
-    setCoefficients(upB, two);
-    setCoefficients(downB, two);
-}
 
 HalfbandFilter::Stereo HalfbandFilter::upsample(float left, float right)
 {
-    const Vec4 e = run(upA, Vec4{left, left, right, right});
-    const Vec4 first = run(upB, Vec4{e[0], e[0], e[2], e[2]});
-    const Vec4 second = run(upB, Vec4{e[1], e[1], e[3], e[3]});
-    return {{first[0], first[1], second[0], second[1]}, {first[2], first[3], second[2], second[3]}};
+    std::array<Vec4, 4> l, r;
+    halfband::upsample<Vec4>(lanes.channel[0], 0, kFirstLane, dsp::splat(left), l);
+    halfband::upsample<Vec4>(lanes.channel[1], 0, kFirstLane, dsp::splat(right), r);
+    return {{l[0][0], l[1][0], l[2][0], l[3][0]}, {r[0][0], r[1][0], r[2][0], r[3][0]}};
 }
 
 std::array<float, 2> HalfbandFilter::downsample(const Stereo& s)
 {
-    const auto d0 = down(downA, s.left[0], s.left[1], s.right[0], s.right[1]);
-    const auto d1 = down(downA, s.left[2], s.left[3], s.right[2], s.right[3]);
-    return down(downB, d0[0], d1[0], d0[1], d1[1]);
-}
-
-void HalfbandFilter::clear()
-{
-    upA.clear();
-    upB.clear();
-    downA.clear();
-    downB.clear();
+    const auto quad = [](const std::array<float, 4>& x) {
+        return std::array<Vec4, 4>{dsp::splat(x[0]), dsp::splat(x[1]), dsp::splat(x[2]), dsp::splat(x[3])};
+    };
+    const Vec4 l = halfband::downsample<Vec4>(lanes.channel[0], 0, kFirstLane, quad(s.left));
+    const Vec4 r = halfband::downsample<Vec4>(lanes.channel[1], 0, kFirstLane, quad(s.right));
+    return {l[0], r[0]};
 }

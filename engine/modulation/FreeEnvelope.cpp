@@ -101,6 +101,9 @@ void FreeEnvelope::publish()
     auto& target = buffers[static_cast<size_t>(writeIndex)];
     target.count = edited.count;
     std::copy(edited.points.begin(), edited.points.begin() + edited.count, target.points.begin());
+    for (int i = 0; i + 1 < edited.count; ++i)
+        target.segments[static_cast<size_t>(i)] =
+            makeSegment(edited.points[static_cast<size_t>(i)], edited.points[static_cast<size_t>(i + 1)]);
     const uint32_t previous =
         handover.exchange(static_cast<uint32_t>(writeIndex) | freshBit, std::memory_order_acq_rel);
     writeIndex = static_cast<int>(previous & (freshBit - 1u));
@@ -119,24 +122,29 @@ float FreeEnvelope::phaseIncrement() const
     return (timeSpecialFactor * timeFactor) / (timeSignatureDenominator * samplesPerBeat) / timeSignatureNumerator;
 }
 
-void FreeEnvelope::advancePhase(float& p) const
+void FreeEnvelope::stepPhase(float& p, float increment) const
 {
-    p += phaseIncrement();
+    p += increment;
     if (p >= 1.0f)
         p = oneShot ? 1.0f : p - 1.0f;
 }
 
-void FreeEnvelope::advance()
+void FreeEnvelope::advance(int numSamples)
 {
     acquirePoints();
     voicePhaseCount = 0;
+    sampleIncrement = phaseIncrement();
     float p = phase;
-    advancePhase(p);
+    for (int i = 0; i < numSamples; ++i)
+        advanceVoicePhase(p);
     phase = p;
-    value = shapeAt(p);
-    if (trigger)
+    // Voices that run their own phases never read the shared value: it is not evaluated.
+    voicesRunOwnPhases = trigger;
+    if (voicesRunOwnPhases)
         for (auto& v : voicePhases)
             v = 0.0f;
+    else
+        value = shapeAt(p);
 }
 
 void FreeEnvelope::recordVoicePhase(float voicePhase)
@@ -160,32 +168,50 @@ float FreeEnvelope::stepValue(float x) const
 float FreeEnvelope::valueAt(float x) const
 {
     const auto& list = buffers[static_cast<size_t>(readIndex)];
-    return evaluate(list.points.data(), list.count, x, unipolar);
+    const bool isUnipolar = unipolar;
+    for (int i = 0; i + 1 < list.count; ++i)
+    {
+        const auto& segment = list.segments[static_cast<size_t>(i)];
+        if (segment.x0 <= x && x <= segment.x1)
+            return segmentValue(segment, x, isUnipolar);
+    }
+    return isUnipolar ? 0.0f : -1.0f;
+}
+
+FreeEnvelope::Segment FreeEnvelope::makeSegment(const SplinePoint& p, const SplinePoint& q)
+{
+    Segment s;
+    s.x0 = p.centerPointX;
+    s.x1 = q.centerPointX;
+    s.width = q.centerPointX - p.centerPointX;
+    if (s.width == 0.0f)
+        s.width = 1e-11f;
+    const float y0 = p.centerPointY, c1 = p.controlPointRightY, c2 = q.controlPointLeftY, y1 = q.centerPointY;
+    s.y0 = y0;
+    s.c = 3.0f * (c1 - y0);
+    s.b = 3.0f * (c2 - c1) - s.c;
+    s.a = y1 - y0 - s.c - s.b;
+    return s;
+}
+
+float FreeEnvelope::segmentValue(const Segment& s, float x, bool isUnipolar)
+{
+    const float t = (x - s.x0) / s.width;
+    float v = ((s.a * t + s.b) * t + s.c) * t + s.y0;
+    v = v > 1.0f ? 1.0f : (v < 0.0f ? 0.0f : v);
+    return isUnipolar ? v : 2.0f * v - 1.0f;
 }
 
 float FreeEnvelope::evaluate(const SplinePoint* points, int count, float x, bool isUnipolar)
 {
-    const float neutral = isUnipolar ? 0.0f : -1.0f;
     for (int i = 0; i + 1 < count; ++i)
     {
         const auto& p = points[i];
         const auto& q = points[i + 1];
-        if (!(p.centerPointX <= x && x <= q.centerPointX))
-            continue;
-        float w = q.centerPointX - p.centerPointX;
-        if (w == 0.0f)
-            w = 1e-11f;
-        const float t = (x - p.centerPointX) / w;
-        // Cubic Bezier of the four y values, with t taken linearly in x.
-        const float y0 = p.centerPointY, c1 = p.controlPointRightY, c2 = q.controlPointLeftY, y1 = q.centerPointY;
-        const float c = 3.0f * (c1 - y0);
-        const float b = 3.0f * (c2 - c1) - c;
-        const float a = y1 - y0 - c - b;
-        float v = ((a * t + b) * t + c) * t + y0;
-        v = v > 1.0f ? 1.0f : (v < 0.0f ? 0.0f : v);
-        return isUnipolar ? v : 2.0f * v - 1.0f;
+        if (p.centerPointX <= x && x <= q.centerPointX)
+            return segmentValue(makeSegment(p, q), x, isUnipolar);
     }
-    return neutral;
+    return isUnipolar ? 0.0f : -1.0f;
 }
 
 void FreeEnvelope::updateTempo(float tempo)

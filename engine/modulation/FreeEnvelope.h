@@ -25,9 +25,18 @@ public:
     static constexpr int numSteps = 16;
     static constexpr int maxVoicePhases = kNumVoices;
 
+    // One piece of the curve between two neighbouring points: a cubic Bezier of the four y
+    // values, with t taken linearly in x from x0 to x1.
+    struct Segment
+    {
+        float x0 = 0.0f, x1 = 0.0f, width = 1.0f;
+        float y0 = 0.0f, c = 0.0f, b = 0.0f, a = 0.0f; // y = ((a t + b) t + c) t + y0
+    };
+
     struct PointList
     {
         std::array<SplinePoint, capacity> points;
+        std::array<Segment, capacity> segments; // count - 1 of them, made when published
         int count = 0;
     };
 
@@ -68,8 +77,9 @@ public:
     static void sortPoints(std::vector<SplinePoint>& list);
 
     // ---- audio thread ----
-    // The per-sample step of the global phase and value.
-    void advance();
+    // The per-sample step of the global phase and value; numSamples of them at once while no
+    // voice reads the envelope (the value is then evaluated once, at the end).
+    void advance(int numSamples = 1);
     // Tempo update: samples per beat from the tempo (or half a second with fixTempo).
     void updateTempo(float tempo);
     // Follows the host transport (called per block while the trigger is off).
@@ -79,7 +89,9 @@ public:
 
     // Phase increment per sample, and one step of a phase by the envelope's wrap rule.
     float phaseIncrement() const;
-    void advancePhase(float& voicePhase) const;
+    void advancePhase(float& voicePhase) const { stepPhase(voicePhase, phaseIncrement()); }
+    // One step of a voice's phase by the increment of the current sample (set by advance).
+    void advanceVoicePhase(float& voicePhase) const { stepPhase(voicePhase, sampleIncrement); }
     // The shape at a phase: the step value in step mode, else the curve's value.
     float shapeAt(float x) const { return stepMode ? stepValue(x) : valueAt(x); }
     float stepValue(float x) const;
@@ -89,6 +101,7 @@ public:
 
     // The curve's value at x for a given list (usable by the editor on its own copy).
     static float evaluate(const SplinePoint* points, int count, float x, bool unipolar);
+    static Segment makeSegment(const SplinePoint& p, const SplinePoint& q);
 
     float sampleRate = 44100.0f;
     float samplesPerBeat = 22050.0f;
@@ -104,10 +117,14 @@ public:
     dsp::Relaxed<bool> unipolar, trigger;
     std::array<dsp::Relaxed<float>, maxVoicePhases> voicePhases{};
     dsp::Relaxed<int> voicePhaseCount{0};
-    mutable std::mutex lock; // serialises the writers; never taken by the audio thread
-    dsp::Relaxed<float> value{0.0f};
+    mutable std::mutex lock;         // serialises the writers; never taken by the audio thread
+    dsp::Relaxed<float> value{0.0f}; // evaluated only while voicesRunOwnPhases is false
+    // The trigger as the last advance read it: voices run their own phases this sample.
+    bool voicesRunOwnPhases = false;
 
 private:
+    void stepPhase(float& p, float increment) const;
+    static float segmentValue(const Segment& s, float x, bool isUnipolar);
     void store(std::vector<SplinePoint> list); // sorts, caps and publishes (holding lock)
     void publish();                            // copies `edited` into a spare buffer and hands it over (holding lock)
 
@@ -117,5 +134,6 @@ private:
     int writeIndex = 0;                // writers only
     std::atomic<uint32_t> handover{1}; // index of the spare / newest buffer, plus freshBit
     int readIndex = 2;                 // audio thread only
+    float sampleIncrement = 0.0f;      // audio thread only
     std::atomic<uint32_t> changes{0};
 };

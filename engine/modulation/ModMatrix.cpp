@@ -1,6 +1,9 @@
 #include "engine/modulation/ModMatrix.h"
 
 #include "engine/ParamListener.h"
+#include "engine/Simd.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -81,8 +84,14 @@ ModMatrix::ModMatrix(const ParamListener& listener)
     sourceValues.fill(0.0f);
     sourceValues[plusOneSource] = 1.0f;
     sourceValues[plusTwoSource] = 2.0f;
+    for (int lane = 0; lane < numLanes; ++lane)
+    {
+        sourceLanes[plusOneSource][lane] = 1.0f;
+        sourceLanes[plusTwoSource][lane] = 2.0f;
+    }
     for (auto& row : rows)
-        row.fill(unmodulated);
+        std::fill(std::begin(row), std::end(row), unmodulated);
+    dsp::simdLevel(); // chosen here, not on the audio thread
 }
 
 juce::String ModMatrix::sourceName(int source)
@@ -108,7 +117,7 @@ float ModMatrix::targetScale(int target)
 //==============================================================================
 void ModMatrix::evaluate()
 {
-    evaluateRow(currentVoice);
+    evaluate(currentVoice, sourceValues.data());
 }
 
 void ModMatrix::evaluate(int voice, const float* sources)
@@ -117,39 +126,99 @@ void ModMatrix::evaluate(int voice, const float* sources)
         if (s != plusOneSource && s != plusTwoSource)
             sourceValues[static_cast<size_t>(s)] = sources[s];
     currentVoice = voice;
-    evaluateRow(voice);
+    if (voice < 0 || voice >= numVoices)
+    {
+        evaluateRows(0);
+        return;
+    }
+    for (int s = 0; s < numSources; ++s)
+        sourceLanes[s][voice] = sourceValues[static_cast<size_t>(s)];
+    evaluateRows(1u << voice);
 }
 
-void ModMatrix::evaluateRow(int voice)
+void ModMatrix::evaluateLanes(uint32_t voiceBits)
+{
+    evaluateRows(voiceBits & ((1u << numVoices) - 1u));
+}
+
+namespace
+{
+// Every driven target starts from its base value, then each connection adds to it, so several
+// connections into one target sum up; the voices in the lanes from lane0 on, as masked.
+template <typename V>
+BRENOR_INLINE void evaluateGroup(float (&rows)[ModMatrix::numTargets][ModMatrix::numLanes],
+                                 const float (&sources)[ModMatrix::numSources][ModMatrix::numLanes],
+                                 const MatrixConnection* items, int count, const float* bases, const float* scales,
+                                 int lane0, dsp::MaskOf<V> m)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const auto t = static_cast<size_t>(items[i].target);
+        dsp::storeMasked<V>(rows[t] + lane0, dsp::splat<V>(bases[t]), m);
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& c = items[i];
+        const auto t = static_cast<size_t>(c.target);
+        const V amount = (c.depth * scales[t]) * dsp::load<V>(sources[c.source] + lane0) *
+                         dsp::load<V>(sources[c.amountsource] + lane0);
+        dsp::storeMasked<V>(rows[t] + lane0, dsp::load<V>(rows[t] + lane0) + amount, m);
+    }
+}
+
+template <typename V>
+BRENOR_INLINE void evaluateAll(float (&rows)[ModMatrix::numTargets][ModMatrix::numLanes],
+                               const float (&sources)[ModMatrix::numSources][ModMatrix::numLanes],
+                               const MatrixConnection* items, int count, const float* bases, const float* scales,
+                               uint32_t bits)
+{
+    constexpr int width = dsp::widthOf<V>;
+    for (int lane0 = 0; lane0 < ModMatrix::numLanes; lane0 += width)
+    {
+        const uint32_t group = (bits >> lane0) & ((1u << width) - 1u);
+        if (group != 0)
+            evaluateGroup<V>(rows, sources, items, count, bases, scales, lane0, dsp::laneMask<V>(group));
+    }
+}
+
+void evaluateSse2(float (&rows)[ModMatrix::numTargets][ModMatrix::numLanes],
+                  const float (&sources)[ModMatrix::numSources][ModMatrix::numLanes], const MatrixConnection* items,
+                  int count, const float* bases, const float* scales, uint32_t bits)
+{
+    evaluateAll<dsp::Vec4>(rows, sources, items, count, bases, scales, bits);
+}
+
+BRENOR_AVX2 void evaluateAvx2(float (&rows)[ModMatrix::numTargets][ModMatrix::numLanes],
+                              const float (&sources)[ModMatrix::numSources][ModMatrix::numLanes],
+                              const MatrixConnection* items, int count, const float* bases, const float* scales,
+                              uint32_t bits)
+{
+    evaluateAll<dsp::WideVec>(rows, sources, items, count, bases, scales, bits);
+}
+} // namespace
+
+void ModMatrix::evaluateRows(uint32_t voiceBits)
 {
     const ConnectionList& list = published.acquire();
     if (list.rowResets != appliedRowResets)
     {
         appliedRowResets = list.rowResets;
         for (auto& row : rows)
-            row.fill(unmodulated);
+            std::fill(std::begin(row), std::end(row), unmodulated);
     }
-
-    if (voice < 0 || voice >= numVoices)
+    if (voiceBits == 0 || list.count == 0)
         return;
 
-    auto& row = rows[static_cast<size_t>(voice)];
-    const int count = list.count;
-
-    // Every driven target starts from its base value, then each connection adds to it, so
-    // several connections into one target sum up.
-    for (int i = 0; i < count; ++i)
+    float bases[numTargets];
+    for (int i = 0; i < list.count; ++i)
     {
         const auto t = static_cast<size_t>(list.items[static_cast<size_t>(i)].target);
-        row[t] = targetBase[t]->load();
+        bases[t] = targetBase[t]->load();
     }
-    for (int i = 0; i < count; ++i)
-    {
-        const auto& c = list.items[static_cast<size_t>(i)];
-        const auto t = static_cast<size_t>(c.target);
-        row[t] += c.depth * targetScales[t] * sourceValues[static_cast<size_t>(c.source)] *
-                  sourceValues[static_cast<size_t>(c.amountsource)];
-    }
+    if (dsp::simdLevel() == dsp::SimdLevel::avx2)
+        evaluateAvx2(rows, sourceLanes, list.items.data(), list.count, bases, targetScales.data(), voiceBits);
+    else
+        evaluateSse2(rows, sourceLanes, list.items.data(), list.count, bases, targetScales.data(), voiceBits);
 }
 
 //==============================================================================

@@ -114,14 +114,17 @@ public:
     // floats (entries 13 and 19 are ignored: the constants are used).
     void evaluate(int voice, const float* sources);
 
+    // Every voice whose bit (1 << voice) is set at once, each from its own column of
+    // sourceLanes: the voices' rows side by side, four or eight voices per instruction.
+    void evaluateLanes(uint32_t voiceBits);
+
     // The current voice's value of a target: its modulated value, or the unmodulated base
     // when no connection drives it. Targets read before this sample's evaluation see the
     // voice's previous sample.
     float getTargetValue(int target) const { return getTargetValue(currentVoice, target); }
     float getTargetValue(int voice, int target) const
     {
-        // Inline: the voice reads about thirty targets per sample.
-        const float value = rows[static_cast<size_t>(voice)][static_cast<size_t>(target)];
+        const float value = rows[static_cast<size_t>(target)][static_cast<size_t>(voice)];
         return value == unmodulated ? targetBase[static_cast<size_t>(target)]->load() : value;
     }
 
@@ -130,7 +133,11 @@ public:
 
     int currentVoice = 0;
     std::array<float, numSources> sourceValues{};
-    std::array<std::array<float, numTargets>, numVoices> rows{};
+    // The voices side by side: [source][voice] and [target][voice]; the two constant sources
+    // hold their values in every column.
+    static constexpr int numLanes = kNumVoiceLanes;
+    alignas(64) float sourceLanes[numSources][numLanes]{};
+    alignas(64) float rows[numTargets][numLanes]{};
 
     //==============================================================================
     // Editing (message thread, preset reader's thread; never the audio thread). Each
@@ -195,7 +202,7 @@ private:
     int findPair(int source, int target) const; // editLock held
     void publish();                             // editLock held
     void markChanged() { changes.fetch_add(1, std::memory_order_acq_rel); }
-    void evaluateRow(int voice);
+    void evaluateRows(uint32_t voiceBits);
 
     std::array<const dsp::Relaxed<float>*, numTargets> targetBase{};
     std::array<float, numTargets> targetScales{}; // read by every evaluation

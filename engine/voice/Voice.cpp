@@ -1,6 +1,7 @@
 #include "engine/voice/Voice.h"
 
 #include "engine/ParamListener.h"
+#include "engine/filters/FilterLanes.h"
 #include "engine/modulation/FreeEnvelope.h"
 #include "engine/modulation/ModMatrix.h"
 #include "engine/oscillators/BlepTables.h"
@@ -11,10 +12,6 @@
 
 namespace
 {
-using M = ModMatrix;
-
-constexpr float kTwoPi = 6.28318548f;
-
 // Pan law: 0 left, 1 right, both sides 0.75 at the centre.
 float panLeft(float q)
 {
@@ -24,15 +21,74 @@ float panRight(float q)
 {
     return 1.0f - (1.0f - q) * (1.0f - q);
 }
-
 } // namespace
 
 Voice::Voice(ParamListener& listener, ModMatrix& matrix, const BlepTables& tables, FreeEnvelope& envelope,
-             int voiceIndex)
-    : paramListener(&listener), modMatrix(&matrix), subOscillator(tables), osc1(tables), osc2(tables),
-      freeEnvelope(&envelope), index(voiceIndex)
+             const VoiceLaneSet& set, int voiceIndex)
+    : index(voiceIndex), lanes(set.voice), paramListener(&listener), modMatrix(&matrix),
+      freeEnvelopeSmoother(set.voice.smoother(VoiceLanes::freeEnvelopeSmoother, voiceIndex)),
+      noiseColourFilter(set.voice.smoother(VoiceLanes::noiseColourFilter, voiceIndex)),
+      pitchOffsetSmoother(set.voice.smoother(VoiceLanes::pitchOffsetSmoother, voiceIndex)),
+      pressureSmoother(set.voice.smoother(VoiceLanes::pressureSmoother, voiceIndex)),
+      timbreSmoother(set.voice.smoother(VoiceLanes::timbreSmoother, voiceIndex)), subOscillator(tables), osc1(set.osc1),
+      osc2(set.osc2), filter(set.filter, voiceIndex),
+      ampEnvelope(set.voice.envelope(VoiceLanes::ampEnvelope, voiceIndex)),
+      adsr1(set.voice.envelope(VoiceLanes::adsr1, voiceIndex)),
+      adsr2(set.voice.envelope(VoiceLanes::adsr2, voiceIndex)), glide(set.voice.glideOf(voiceIndex)),
+      freeEnvelope(&envelope), lfo1(set.voice.lfo(0, voiceIndex)), lfo2(set.voice.lfo(1, voiceIndex))
 {
+    // The initial state of the voice's lane.
+    const std::pair<VoiceLanes::SmootherView*, float> smoothers[] = {{&freeEnvelopeSmoother, 10.0f},
+                                                                     {&noiseColourFilter, 10.0f},
+                                                                     {&pitchOffsetSmoother, 500.0f},
+                                                                     {&pressureSmoother, 1000.0f},
+                                                                     {&timbreSmoother, 1000.0f}};
+    for (const auto& [smoother, factor] : smoothers)
+        smoother->apply([factor = factor](dsp::OnePoleSmoother& s) { s = dsp::OnePoleSmoother(factor); });
+    for (auto* envelope : {&ampEnvelope, &adsr1, &adsr2})
+    {
+        envelope->stage = Adsr::idle;
+        envelope->value = 0.0f;
+    }
+    for (auto* lfo : {&lfo1, &lfo2})
+    {
+        const Lfo initial;
+        lfo->phase = initial.phase;
+        lfo->heldValue = initial.heldValue;
+        lfo->fadeIn = initial.fadeIn;
+        lfo->slewValue = initial.slew.value;
+        lfo->slewStep = initial.slew.step;
+        lfo->slewFactor = initial.slew.factor;
+        lfo->delayCounter = initial.delayCounter;
+        lfo->slewJump = initial.slewJump ? 1 : 0;
+        lfo->seed = static_cast<int32_t>(initial.seed.state);
+        lfo->setSampleRate(initial.sampleRate);
+    }
+    const dsp::Glide initialGlide;
+    glide.rateRatio = initialGlide.rateRatio;
+    glide.intensity = initialGlide.intensity;
+    glide.step = initialGlide.step;
+    glide.factor = initialGlide.factor;
+    glide.sampleRate = initialGlide.sampleRate;
     glide.value = -100.0f; // no note has set the pitch yet
+    velocity() = 1.0f;
+    velocityGain() = 1.0f;
+    notePitch() = 60.0f;
+    alternate() = 1.0f;
+    randomValue() = 0.0f;
+    lanes.fmPhase[index] = 0.0f;
+    for (size_t i = 0; i < 3; ++i)
+    {
+        lanes.increments[i][index] = 0.0f;
+        lanes.pulseWidths[i][index] = 0.5f;
+    }
+    lanes.noiseColourFactor[index] = -10.0f;
+    lanes.lastNoiseColour[index] = 10.0f;
+    osc1.setUnison(index, 7, 0.0f);
+    osc1.setStereoAndMix(index, 0.0f, 0.0f);
+    osc2.setUnison(index, 7, 0.0f);
+    osc2.setStereoAndMix(index, 0.0f, 0.0f);
+
     setSampleRate(22050.0f);
 }
 
@@ -40,9 +96,9 @@ void Voice::setSampleRate(float newSampleRate)
 {
     sampleRate = newSampleRate > 0.0f ? newSampleRate : 44100.0f;
     inverseSampleRate = 1.0f / sampleRate;
-    ampEnvelope.setSampleRate(sampleRate);
-    adsr1.setSampleRate(sampleRate);
-    adsr2.setSampleRate(sampleRate);
+    lanes.sampleRate[index] = sampleRate;
+    lanes.inverseSampleRate[index] = inverseSampleRate;
+    lanes.minimumRate[index] = Adsr::minimumRateFor(sampleRate);
     lfo1.setSampleRate(sampleRate);
     lfo2.setSampleRate(sampleRate);
     filter.setSampleRate(sampleRate);
@@ -91,14 +147,15 @@ float Voice::noteOffset() const
 void Voice::setUpPitchAndGlide(float offset)
 {
     const auto& pl = *paramListener;
+    float& pitch = notePitch();
     if (note < 0 || note > 128)
-        notePitch = 60.0f;
+        pitch = 60.0f;
     else if (pl.mtsEnabled)
-        notePitch = static_cast<float>(note);
+        pitch = static_cast<float>(note);
     else
-        notePitch = note == 128 ? 60.0f : pl.tuningTable[note];
+        pitch = note == 128 ? 60.0f : pl.tuningTable[note];
 
-    glide.factor = pl.portamentoTimeMode ? (std::fabs(glide.value - (notePitch + offset)) + 1.0f) * 0.1f : 1.0f;
+    glide.factor = pl.portamentoTimeMode ? (std::fabs(glide.value - (pitch + offset)) + 1.0f) * 0.1f : 1.0f;
     glide.intensity = pl.portamentoIntensity;
     glide.updateStep();
     pitchOffsetSmoother.state = offset;
@@ -156,14 +213,14 @@ void Voice::startNote(int newNote, float newVelocity)
         if (freeEnvelope->trigger)
             freeEnvelopePhase = 0.0f;
         if (pl.portamentoMode != 2)
-            glide.value = notePitch;
+            glide.value = notePitch();
         restartTriggeredLfos();
-        alternate = pendingAlternate;
-        randomValue = pl.nextNoise();
+        alternate() = pendingAlternate;
+        randomValue() = pl.nextNoise();
         if (newVelocity > 0.0f)
         {
-            velocity = newVelocity;
-            velocityGain = velocityCurve(newVelocity, pl.velocityMode, pl.velocityScale);
+            velocity() = newVelocity;
+            velocityGain() = velocityCurve(newVelocity, pl.velocityMode, pl.velocityScale);
         }
         gate = true;
         return;
@@ -187,16 +244,16 @@ void Voice::beginNote(bool legato)
         startCounter = 0;
     if (pendingVelocity > 0.0f)
     {
-        velocity = pendingVelocity;
-        velocityGain = velocityCurve(pendingVelocity, pl.velocityMode, pl.velocityScale);
+        velocity() = pendingVelocity;
+        velocityGain() = velocityCurve(pendingVelocity, pl.velocityMode, pl.velocityScale);
     }
     const float offset = noteOffset();
     setUpPitchAndGlide(offset);
 
     if (pl.osc1IsTriggered > 0.5f)
-        osc1.reset();
+        osc1.reset(index);
     if (pl.osc2IsTriggered > 0.5f)
-        osc2.reset();
+        osc2.reset(index);
     if (pl.subOscIsTriggered > 0.5f)
     {
         subOscillator.startPhase = std::min(1.0f, pl.subOscPhase.load());
@@ -211,27 +268,32 @@ void Voice::beginNote(bool legato)
     if (!legato)
     {
         if (pl.portamentoMode != 2)
-            glide.value = offset + notePitch;
+            glide.value = offset + notePitch();
         restartTriggeredLfos();
     }
     stealFade = 0.0f;
-    alternate = pendingAlternate;
+    alternate() = pendingAlternate;
 }
 
 void Voice::updateOscillators()
 {
     const auto& pl = *paramListener;
-    osc1.setUnison(pl.osc1NumberOfVoices, pl.osc1Phase);
-    osc2.setUnison(pl.osc2NumberOfVoices, pl.osc2Phase);
+    applyOscillatorSettings(pl.osc1NumberOfVoices, pl.osc1Phase, pl.osc2NumberOfVoices, pl.osc2Phase, pl.osc1Waveform,
+                            pl.osc2Waveform, pl.subOscWaveform);
+}
+
+void Voice::applyOscillatorSettings(int osc1Voices, float osc1Phase, int osc2Voices, float osc2Phase, int osc1Waveform,
+                                    int osc2Waveform, int subOscWaveform)
+{
+    osc1.setUnison(index, osc1Voices, osc1Phase);
+    osc2.setUnison(index, osc2Voices, osc2Phase);
     // A changed waveform restarts the bank's seven cores.
-    if (osc1.waveform != pl.osc1Waveform)
-        osc1.setWaveform(pl.osc1Waveform);
-    if (osc2.waveform != pl.osc2Waveform)
-        osc2.setWaveform(pl.osc2Waveform);
-    if (subWaveform != pl.subOscWaveform)
+    osc1.setWaveform(index, osc1Waveform);
+    osc2.setWaveform(index, osc2Waveform);
+    if (subWaveform != subOscWaveform)
     {
         subOscillator.reset();
-        subWaveform = pl.subOscWaveform;
+        subWaveform = subOscWaveform;
     }
 }
 
@@ -256,8 +318,12 @@ float Voice::freeEnvelopeValueAt(float phase) const
 
 void Voice::onset()
 {
-    auto& pl = *paramListener;
-    filter.serialInput = {};
+    onset(paramListener->nextNoise());
+}
+
+void Voice::onset(float random)
+{
+    filter.clearSerialInput();
     for (auto* envelope : {&ampEnvelope, &adsr1, &adsr2})
     {
         envelope->stage = Adsr::attack;
@@ -268,28 +334,13 @@ void Voice::onset()
         freeEnvelopePhase = 0.0f;
     freeEnvelopeSmoother.state = freeEnvelopeValueAt(0.0f);
     startCounter = noStartPending;
-    randomValue = pl.nextNoise();
+    randomValue() = random;
 }
 
-float Voice::freeEnvelopeSample()
-{
-    auto& envelope = *freeEnvelope;
-    float value = envelope.value;
-    if (envelope.trigger)
-    {
-        envelope.advancePhase(freeEnvelopePhase);
-        envelope.recordVoicePhase(freeEnvelopePhase);
-        value = freeEnvelopeValueAt(freeEnvelopePhase);
-    }
-    freeEnvelopeSmoother.setFactor(paramListener->freeEnvelopeSmooth);
-    return freeEnvelopeSmoother.step(value);
-}
-
-void Voice::render(float& left, float& right)
+void Voice::beginSample(const VoiceFrame& frame)
 {
     auto& pl = *paramListener;
-    auto& matrix = *modMatrix;
-    const float noise = pl.nextNoise();
+    lanes.noise[index] = pl.nextNoise();
 
     if (startCounter == onsetDelay)
         onset();
@@ -301,181 +352,65 @@ void Voice::render(float& left, float& right)
         pressureSmoother.state = expression[pressureExpression];
     }
 
-    matrix.currentVoice = index;
-    updateOscillators();
+    applyOscillatorSettings(frame.osc1Voices, frame.osc1Phase, frame.osc2Voices, frame.osc2Phase, frame.osc1Waveform,
+                            frame.osc2Waveform, frame.subWaveform);
+    osc1.setStereoAndMix(index, frame.osc1Stereo, frame.osc1Mix);
+    osc2.setStereoAndMix(index, frame.osc2Stereo, frame.osc2Mix);
+    filter.sharedLanes().setModes(index, frame.filter.mode1, frame.filter.mode2);
 
-    const float amp = ampEnvelope.process(pl.ampAttack, pl.ampDecay, pl.ampSustain, pl.ampRelease, pl.ampShapeAttack,
-                                          pl.ampShapeDecay, pl.ampShapeRelease);
-    const float env1 = adsr1.process(pl.adsr1Attack, pl.adsr1Decay, pl.adsr1Sustain, pl.adsr1Release,
-                                     pl.adsr1ShapeAttack, pl.adsr1ShapeDecay, pl.adsr1ShapeRelease);
-    const float env2 = adsr2.process(pl.adsr2Attack, pl.adsr2Decay, pl.adsr2Sustain, pl.adsr2Release,
-                                     pl.adsr2ShapeAttack, pl.adsr2ShapeDecay, pl.adsr2ShapeRelease);
-    const float modEnvelope = freeEnvelopeSample();
-
-    const float lfo1Out = lfo1.process(pl.lfo1Waveform, matrix.getTargetValue(M::lfo1RateTarget), pl.lfo1Delay,
-                                       pl.lfo1Unipolar, pl.lfo1Skew);
-    const float lfo2Out = lfo2.process(pl.lfo2Waveform, matrix.getTargetValue(M::lfo2RateTarget), pl.lfo2Delay,
-                                       pl.lfo2Unipolar, pl.lfo2Skew);
-
-    pulseWidths = {std::clamp(matrix.getTargetValue(M::subOscPwTarget), 0.01f, 0.99f),
-                   std::clamp(matrix.getTargetValue(M::osc1PwTarget), 0.01f, 0.99f),
-                   std::clamp(matrix.getTargetValue(M::osc2PwTarget), 0.01f, 0.99f)};
-
-    // Pitch: tuning and per-note offset smoothed, then glide.
-    const float pitchTarget = notePitch + pitchOffsetSmoother.step(noteOffset());
-    const float pitch = pl.portamentoMode == 0 ? (glide.value = pitchTarget) : glide.moveToward(pitchTarget);
-
-    // FM from oscillator 2's frequency of the previous sample.
-    const float fm = matrix.getTargetValue(M::fmTarget);
-    float fmOffset = 0.0f;
-    if (fm > 0.0f)
+    auto& envelope = *freeEnvelope;
+    float value = 0.0f;
+    if (envelope.voicesRunOwnPhases)
     {
-        const float modulatorHz = increments[2] * sampleRate;
-        float ph = fmPhase + modulatorHz * inverseSampleRate;
-        while (ph >= 1.0f)
-            ph -= 1.0f;
-        fmPhase = ph;
-        const float angle = static_cast<float>(static_cast<double>(ph) * 6.283185307179586);
-        fmOffset = (dsp::parabolicSin(angle) + 1.0f) * modulatorHz * 20.0f * fm * fm;
+        envelope.advanceVoicePhase(freeEnvelopePhase);
+        envelope.recordVoicePhase(freeEnvelopePhase);
+        value = freeEnvelopeValueAt(freeEnvelopePhase);
     }
+    else
+        value = envelope.value;
+    freeEnvelopeSmoother.setFactor(frame.freeEnvelopeSmooth);
+    lanes.freeEnvelopeTarget[index] = value;
 
-    const float P = matrix.getTargetValue(M::masterTuneTarget) + pitch + pl.fineTune;
-    const float exponents[3] = {P - 12.0f + pl.subOscFineTune + matrix.getTargetValue(M::subOscTuneTarget) - 24.0f -
-                                    45.0f,
-                                pl.osc1FineTune + P + matrix.getTargetValue(M::osc1TuneTarget) - 24.0f - 45.0f,
-                                pl.osc2FineTune + P + matrix.getTargetValue(M::osc2TuneTarget) - 24.0f - 45.0f};
-    for (size_t i = 0; i < 3; ++i)
-    {
-        float hz = dsp::fastExp2(exponents[i] * 0.083333336f) * 440.0f;
-        if (i == 1)
-            hz += fmOffset;
-        increments[i] = std::clamp(hz, 1.0f, 18000.0f) * inverseSampleRate;
-    }
+    lanes.pitchOffsetTarget[index] = noteOffset();
+    lanes.pressureTarget[index] = expression[pressureExpression];
+    lanes.timbreTarget[index] = expression[timbreExpression];
 
-    const float subSample = subOscillator.render(subWaveform, increments[0], pulseWidths[0]);
+    // A steal fade that ends this sample runs the onset after the filters; its random value
+    // is drawn now, before the next voice draws its noise.
+    fadeEndsThisSample = stealFade > 0.0f && stealFade - stealFadeStep <= 0.0f;
+    if (fadeEndsThisSample)
+        fadeEndRandom = pl.nextNoise();
+}
+
+void Voice::renderSubOscillator(bool osc1HardSync, bool osc2HardSync)
+{
+    lanes.subSample[index] = subOscillator.render(subWaveform, lanes.increments[0][index], lanes.pulseWidths[0][index]);
     const bool subRuns = subWaveform >= 1 && subWaveform <= 4;
     // A sub oscillator that is off has no wraps; its flag from the last run must not keep
     // syncing the banks on every sample.
     const bool subWrapped = subRuns && subOscillator.wrapped;
+    // The sync lies the sub's phase over its increment samples back.
+    float offset = -1.0f;
+    if (subWrapped && subOscillator.phase >= 0.0f)
+        offset = subOscillator.lastIncrement > 0.0f ? subOscillator.phase / subOscillator.lastIncrement : 0.0f;
+    lanes.syncOffset[0][index] = osc1HardSync ? offset : -1.0f;
+    lanes.syncOffset[1][index] = osc2HardSync ? offset : -1.0f;
+}
 
-    const float pressure = pressureSmoother.step(expression[pressureExpression]);
-    const float timbre = timbreSmoother.step(expression[timbreExpression]);
-
-    auto& sources = matrix.sourceValues;
-    sources[M::adsrAmpSource] = amp;
-    sources[M::adsr1Source] = env1;
-    sources[M::modEnvSource] = modEnvelope;
-    sources[M::lfo1Source] = lfo1Out;
-    sources[M::lfo2Source] = lfo2Out;
-    sources[M::breathSource] = pl.breathSmoothed;
-    sources[M::modWheelSource] = pl.modulationwheelSmoothed;
-    sources[M::pitchWheelSource] = pl.pitchwheelSmoothed;
-    sources[M::pressureSource] = pl.pressureSmoothed;
-    sources[M::subOscSource] = subSample;
-    sources[M::velocitySource] = velocity;
-    sources[M::alternateSource] = alternate;
-    sources[M::randomSource] = randomValue;
-    sources[M::p1Source] = pl.p1;
-    sources[M::p2Source] = pl.p2;
-    sources[M::p3Source] = pl.p3;
-    sources[M::p4Source] = pl.p4;
-    sources[M::noiseSource] = noise;
-    sources[M::adsr2Source] = env2;
-    sources[M::keytrackSource] =
-        static_cast<float>((static_cast<double>(glide.value) - 60.0) * 0.0078125 * 5.333333492279053);
-    sources[M::mpeTimbreSource] = timbre;
-    sources[M::mpePressureSource] = pressure;
-    sources[M::mpePitchSource] = pitchOffsetSmoother.state / 48.0f;
-    sources[M::noiseColourSource] = noiseColourFilter.state;
-    matrix.evaluate();
-
-    // Oscillator banks.
-    osc1.setStereoAndMix(pl.osc1Stereo, pl.osc1Mix);
-    osc2.setStereoAndMix(pl.osc2Stereo, pl.osc2Mix);
-    float o1l = 0.0f, o1r = 0.0f, o2l = 0.0f, o2r = 0.0f;
-    const float detune1 = matrix.getTargetValue(M::osc1DetuneTarget);
-    const float detune2 = matrix.getTargetValue(M::osc2DetuneTarget);
-    if (subWrapped && pl.osc1HardSync)
-        osc1.renderSynced(increments[1], subOscillator.phase, subOscillator.lastIncrement, pulseWidths[1], detune1, o1l,
-                          o1r);
-    else
-        osc1.render(increments[1], pulseWidths[1], detune1, o1l, o1r);
-    if (subWrapped && pl.osc2HardSync)
-        osc2.renderSynced(increments[2], subOscillator.phase, subOscillator.lastIncrement, pulseWidths[2], detune2, o2l,
-                          o2r);
-    else
-        osc2.render(increments[2], pulseWidths[2], detune2, o2l, o2r);
-
-    const float ring = matrix.getTargetValue(M::ringTarget);
-    if (ring > 0.0f)
-    {
-        o2l = o1l * o2l * ring + o2l * (1.0f - ring);
-        o2r = o1r * o2r * ring + o2r * (1.0f - ring);
-    }
-
-    // Mixer.
-    FilterStage::Sources mix{};
-    {
-        const float g = std::max(0.0f, 4.0f * matrix.getTargetValue(M::subOscVolumeTarget)) * pl.subOscInv;
-        const float q = matrix.getTargetValue(M::subOscPanTarget);
-        subOutput = {subSample * g * panLeft(q), subSample * g * panRight(q)};
-        mix[subSource] = subOutput;
-    }
-    {
-        const float g = std::max(0.0f, 4.0f * matrix.getTargetValue(M::osc1VolumeTarget)) * pl.osc1Inv;
-        const float q = matrix.getTargetValue(M::osc1PanTarget);
-        mix[osc1Source] = {o1l * g * panLeft(q), o1r * g * panRight(q)};
-    }
-    {
-        const float g = std::max(0.0f, 4.0f * matrix.getTargetValue(M::osc2VolumeTarget)) * pl.osc2Inv;
-        const float q = matrix.getTargetValue(M::osc2PanTarget);
-        mix[osc2Source] = {o2l * g * panLeft(q), o2r * g * panRight(q)};
-    }
-    {
-        const float colour = matrix.getTargetValue(M::noiseColorTarget);
-        if (colour != lastNoiseColour)
-        {
-            lastNoiseColour = colour;
-            const float c = 1.0f - std::min(1.0f, std::max(0.0f, colour));
-            noiseColourFactor = c * c * 25.0f;
-        }
-        noiseColourFilter.setFactor(noiseColourFactor);
-        const float coloured = noiseColourFilter.step(noise);
-        const float v = matrix.getTargetValue(M::noiseVolumeTarget);
-        const float sample = coloured * v * v * 4.0f;
-        const float q = matrix.getTargetValue(M::noisePanTarget);
-        mix[noiseSource] = {sample * panLeft(q), sample * panRight(q)};
-    }
-
-    // Filters.
-    FilterSettings settings;
-    settings.mode1 = pl.filter1Mode;
-    settings.mode2 = pl.filter2Mode;
-    settings.cutoff1 = matrix.getTargetValue(M::filter1CutoffTarget);
-    settings.cutoff2 = matrix.getTargetValue(M::filter2CutoffTarget);
-    settings.resonance1 = matrix.getTargetValue(M::filter1ResonanceTarget);
-    settings.resonance2 = matrix.getTargetValue(M::filter2ResonanceTarget);
-    settings.envelope1 = matrix.getTargetValue(M::filter1EnvelopeTarget);
-    settings.envelope2 = matrix.getTargetValue(M::filter2EnvelopeTarget);
-    settings.link = matrix.getTargetValue(M::filterLinkTarget);
-    settings.keyFollow1 = pl.filter1KeyFollow;
-    settings.keyFollow2 = pl.filter2KeyFollow;
-    settings.parallel = pl.filterRouting;
-    settings.switches[0] = {pl.filter1Osc1, pl.filter1Osc2, pl.filter1Osc3, pl.filter1Noise};
-    settings.switches[1] = {pl.filter2Osc1, pl.filter2Osc2, pl.filter2Osc3, pl.filter2Noise};
-    settings.balance = pl.filterBalance;
-    settings.drive = pl.filterDrive;
-    const auto filtered = filter.process(settings, P, env1, noise, mix);
+void Voice::renderOutput(float& left, float& right)
+{
+    auto& pl = *paramListener;
+    const auto filtered = filter.output();
 
     // Amplifier, steal fade, master pan and declick.
-    float a = amp * std::max(0.0f, matrix.getTargetValue(M::masterVolumeTarget)) * 4.0f * velocityGain;
+    float a = lanes.amplifierLevel[index];
     if (stealFade > 0.0f)
     {
         stealFade -= stealFadeStep;
         a *= std::max(0.0f, stealFade);
-        if (stealFade <= 0.0f)
+        if (fadeEndsThisSample)
         {
-            onset();
+            onset(fadeEndRandom);
             if (releasedDuringFade)
             {
                 // The waiting note was let go during the fade: stay silent.
@@ -489,7 +424,7 @@ void Voice::render(float& left, float& right)
         }
     }
 
-    const float q = std::clamp(matrix.getTargetValue(M::masterPanTarget), 0.0f, 1.0f);
+    const float q = lanes.masterPan[index];
     amplitude = {a * panLeft(q), a * panRight(q)};
     if (declick > 0.0f)
     {
@@ -531,16 +466,17 @@ void Voice::resetToSilence()
     declickFrom = {};
     filter.clear();
     subOscillator.reset();
-    osc1.reset();
-    osc2.reset();
-    fmPhase = 0.0f;
-    increments = {};
-    glide.value = notePitch;
+    osc1.reset(index);
+    osc2.reset(index);
+    lanes.fmPhase[index] = 0.0f;
+    for (auto& increment : lanes.increments)
+        increment[index] = 0.0f;
+    glide.value = notePitch();
     for (auto* smoother :
          {&freeEnvelopeSmoother, &noiseColourFilter, &pitchOffsetSmoother, &timbreSmoother, &pressureSmoother})
         smoother->state = 0.0f;
-    lfo1.slew.value = 0.0f;
-    lfo2.slew.value = 0.0f;
-    lfo1.slewJump = true;
-    lfo2.slewJump = true;
+    lfo1.slewValue = 0.0f;
+    lfo2.slewValue = 0.0f;
+    lfo1.slewJump = 1;
+    lfo2.slewJump = 1;
 }

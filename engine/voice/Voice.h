@@ -3,13 +3,17 @@
 // unison banks; ring modulation, the mixer with its pan laws, the filter stage and the
 // amplifier with steal fade and retrigger declick follow. The VoiceManager starts,
 // releases and steals voices and renders them one sample at a time (audio thread only).
+//
+// The voice's per-sample state lies in its lane of the voices' shared lanes (VoiceLanes,
+// BankLanes, FilterLanes), which the VoiceManager runs for all rendered voices at once; the
+// voice itself holds what its notes need and reaches its lane through views.
 #pragma once
 
 #include "engine/DspHelpers.h"
 #include "engine/filters/FilterStage.h"
 #include "engine/modulation/Adsr.h"
-#include "engine/modulation/Lfo.h"
 #include "engine/oscillators/OscillatorBank.h"
+#include "engine/voice/VoiceLanes.h"
 
 #include <array>
 #include <cstdint>
@@ -19,10 +23,21 @@ class FreeEnvelope;
 class ModMatrix;
 class ParamListener;
 
+// The lanes every voice shares.
+struct VoiceLaneSet
+{
+    VoiceLanes& voice;
+    BankLanes& osc1;
+    BankLanes& osc2;
+    FilterLanes& filter;
+};
+
 class Voice
 {
 public:
-    Voice(ParamListener& listener, ModMatrix& matrix, const BlepTables& tables, FreeEnvelope& envelope, int voiceIndex);
+    // The voice's lane is voiceIndex in every lane set.
+    Voice(ParamListener& listener, ModMatrix& matrix, const BlepTables& tables, FreeEnvelope& envelope,
+          const VoiceLaneSet& lanes, int voiceIndex);
 
     void setSampleRate(float newSampleRate);
 
@@ -32,13 +47,22 @@ public:
     void updateOscillators();
     void release();
     void onset();
+    // The onset with the shared noise generator's value already drawn.
+    void onset(float random);
 
     // Rendered by renderVoices: the key is held or the amplifier still sounds.
     bool isSounding() const { return gate || ampEnvelope.stage == Adsr::sustain || ampEnvelope.stage == Adsr::release; }
 
-    // One sample of this voice (the caller has checked isSounding). A voice whose output
-    // stops being finite is reset to silence and contributes 0.
-    void render(float& left, float& right);
+    // The voice's own parts of one sample (the caller has checked isSounding), around the
+    // passes that the VoiceManager runs for all rendered voices at once. beginSample, in list
+    // order, draws the shared noise, runs the onset and the oscillator settings and gathers
+    // the free envelope, tuning and expression for the lanes; renderSubOscillator runs the
+    // sub oscillator with this sample's pitch; renderOutput runs the amplifier's steal fade
+    // and declick and adds the voice into left and right. A voice whose output stops being
+    // finite is reset to silence and contributes 0.
+    void beginSample(const VoiceFrame& frame);
+    void renderSubOscillator(bool osc1HardSync, bool osc2HardSync);
+    void renderOutput(float& left, float& right);
 
     // Silences the voice at once and clears every state that could hold a bad value.
     void resetToSilence();
@@ -49,53 +73,48 @@ public:
     static constexpr int32_t onsetDelay = 8;
     static constexpr int32_t noStartPending = 999;
 
-    std::array<float, 3> increments{}; // sub, osc 1, osc 2
-    std::array<float, 3> pulseWidths{0.5f, 0.5f, 0.5f};
+    int32_t index;
+    VoiceLanes& lanes;
     ParamListener* paramListener;
     ModMatrix* modMatrix;
-    dsp::OnePoleSmoother freeEnvelopeSmoother{10.0f};
-    dsp::OnePoleSmoother noiseColourFilter{10.0f};
-    dsp::OnePoleSmoother pitchOffsetSmoother{500.0f};
-    dsp::OnePoleSmoother pressureSmoother{1000.0f};
-    dsp::OnePoleSmoother timbreSmoother{1000.0f};
+    VoiceLanes::SmootherView freeEnvelopeSmoother, noiseColourFilter, pitchOffsetSmoother, pressureSmoother,
+        timbreSmoother;
     OscillatorCore subOscillator;
-    OscillatorBank osc1, osc2;
+    BankLanes& osc1;
+    BankLanes& osc2;
     bool gate = false;
     int32_t note = 60;
     float sampleRate = 44100.0f;
     float inverseSampleRate = 1.0f / 44100.0f;
-    std::array<float, 2> subOutput{};
     FilterStage filter; // filters, oversamplers, serial input and cutoff coefficients
-    Adsr ampEnvelope, adsr1, adsr2;
-    float fmPhase = 0.0f;
+    VoiceLanes::EnvelopeView ampEnvelope, adsr1, adsr2;
     int32_t subWaveform = 2;
-    dsp::Glide glide;
-    float velocity = 1.0f;
-    float velocityGain = 1.0f;
+    VoiceLanes::GlideView glide;
     int32_t startCounter = noStartPending;
     float freeEnvelopePhase = 0.0f;
     FreeEnvelope* freeEnvelope;
-    float randomValue = 0.0f;
-    float noiseColourFactor = -10.0f;
-    float lastNoiseColour = 10.0f;
-    float notePitch = 60.0f;
-    int32_t index;
     float pendingVelocity = 0.0f;
     std::array<float, 2> amplitude{};
     float stealFadeStep = 0.005f;
     float stealFade = 0.0f;
-    float alternate = 1.0f;
     bool pendingLegato = false;
     std::array<float, 2> declickFrom{};
     float declickStep = 0.0125f;
     float declick = 0.0f;
     std::array<float, 4> expression{};        // pressure, pitch bend, pitch offset, timbre
     std::array<float, 4> pendingExpression{}; // the same, for the note waiting to begin
-    Lfo lfo1, lfo2;
+    VoiceLanes::LfoView lfo1, lfo2;
     float pendingAlternate = 1.0f;
     // The waiting note of a steal fade was released before it began: when the fade ends
     // the voice stays silent instead of starting it.
     bool releasedDuringFade = false;
+
+    // Lane values the note handling writes.
+    float& velocity() { return lanes.velocity[index]; }
+    float& velocityGain() { return lanes.velocityGain[index]; }
+    float& notePitch() { return lanes.notePitch[index]; }
+    float& alternate() { return lanes.alternate[index]; }
+    float& randomValue() { return lanes.randomValue[index]; }
 
     enum ExpressionIndex
     {
@@ -106,10 +125,15 @@ public:
     };
 
 private:
+    // Carried from one part of a sample to the next.
+    bool fadeEndsThisSample = false;
+    float fadeEndRandom = 0.0f; // the onset's random value, drawn in list order
+
     float tuningOffset() const;
     float noteOffset() const;
     void setUpPitchAndGlide(float offset);
     void restartTriggeredLfos();
-    float freeEnvelopeSample();
     float freeEnvelopeValueAt(float phase) const;
+    void applyOscillatorSettings(int osc1Voices, float osc1Phase, int osc2Voices, float osc2Phase, int osc1Waveform,
+                                 int osc2Waveform, int subOscWaveform);
 };

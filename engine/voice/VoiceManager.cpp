@@ -12,10 +12,14 @@
 
 VoiceManager::VoiceManager(ParamListener& listener, QuibMidiProcessor& midi, FreeEnvelope& freeEnvelope)
     : paramListener(&listener), blepTables(std::make_unique<BlepTables>()), midiProcessor(&midi),
-      modMatrix(std::make_unique<ModMatrix>(listener))
+      modMatrix(std::make_unique<ModMatrix>(listener)), voiceLanes(std::make_unique<VoiceLanes>()),
+      osc1Lanes(std::make_unique<BankLanes>(*blepTables)), osc2Lanes(std::make_unique<BankLanes>(*blepTables)),
+      filterLanes(std::make_unique<FilterLanes>())
 {
+    const VoiceLaneSet lanes{*voiceLanes, *osc1Lanes, *osc2Lanes, *filterLanes};
     for (int i = 0; i < numVoices; ++i)
-        voices[static_cast<size_t>(i)] = std::make_unique<Voice>(listener, *modMatrix, *blepTables, freeEnvelope, i);
+        voices[static_cast<size_t>(i)] =
+            std::make_unique<Voice>(listener, *modMatrix, *blepTables, freeEnvelope, lanes, i);
 }
 
 VoiceManager::~VoiceManager() = default;
@@ -173,6 +177,80 @@ void VoiceManager::setPitchBend(int, float value)
     midiProcessor->changeParameter(ParamId::pitchwheel, value * 0.5f + 0.5f);
 }
 
+bool VoiceManager::isSilent() const
+{
+    for (int i = 0; i < activeVoices.size(); ++i)
+        if (activeVoices[i]->isSounding())
+            return false;
+    if (activeVoices.isEmpty())
+        return true;
+    for (size_t c = 0; c < 2; ++c)
+        if (dcBlocker.x1[c] != 0.0f || dcBlocker.y1[c] != 0.0f)
+            return false;
+    return true;
+}
+
+void VoiceManager::skipSilentSamples(int numSamples)
+{
+    // The purges the skipped samples would have made (every 16384 samples).
+    const uint32_t first = callCounter;
+    callCounter += static_cast<uint32_t>(numSamples);
+    if (numSamples > 0 && ((first - 1u) >> 14) != ((callCounter - 1u) >> 14))
+        purgeIdleVoices();
+    // Row resets of the matrix are taken over as every sample does.
+    modMatrix->evaluateLanes(0);
+}
+
+void VoiceManager::renderSoundingVoices(float& sumLeft, float& sumRight)
+{
+    std::array<Voice*, numVoices> rendered;
+    int count = 0;
+    uint32_t bits = 0;
+    for (int i = 0; i < activeVoices.size(); ++i)
+        if (auto* voice = activeVoices[i]; voice->isSounding())
+        {
+            rendered[static_cast<size_t>(count++)] = voice;
+            bits |= 1u << voice->index;
+        }
+    if (count == 0)
+    {
+        // Finished voices cost nothing; row resets of the matrix are still taken over.
+        modMatrix->evaluateLanes(0);
+        return;
+    }
+
+    // The voices' own parts run in list order, so the shared noise generator is drawn as by one
+    // voice after the other; between them, each pass runs all rendered voices at once.
+    const VoiceFrame frame(*paramListener);
+    for (int i = 0; i < count; ++i)
+        rendered[static_cast<size_t>(i)]->beginSample(frame);
+    auto& lanes = *voiceLanes;
+    lanes.runModulation(bits, frame, *modMatrix);
+    for (int i = 0; i < count; ++i)
+        rendered[static_cast<size_t>(i)]->renderSubOscillator(frame.osc1HardSync, frame.osc2HardSync);
+    lanes.writeSources(bits, frame, *modMatrix);
+    modMatrix->evaluateLanes(bits);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const int v = rendered[static_cast<size_t>(i)]->index;
+        lanes.detune[0][v] = modMatrix->getTargetValue(v, ModMatrix::osc1DetuneTarget);
+        lanes.detune[1][v] = modMatrix->getTargetValue(v, ModMatrix::osc2DetuneTarget);
+        for (auto& bank : lanes.bankOut)
+            bank[0][v] = bank[1][v] = 0.0f;
+    }
+    osc1Lanes->render(bits, lanes.increments[1], lanes.pulseWidths[1], lanes.detune[0], lanes.syncOffset[0],
+                      lanes.bankOut[0][0], lanes.bankOut[0][1]);
+    osc2Lanes->render(bits, lanes.increments[2], lanes.pulseWidths[2], lanes.detune[1], lanes.syncOffset[1],
+                      lanes.bankOut[1][0], lanes.bankOut[1][1]);
+
+    lanes.runMixer(bits, frame, *modMatrix, *filterLanes);
+    filterLanes->process(bits, frame.filter.parallel, frame.filter.balance);
+
+    for (int i = 0; i < count; ++i)
+        rendered[static_cast<size_t>(i)]->renderOutput(sumLeft, sumRight);
+}
+
 void VoiceManager::renderVoices(float& left, float& right)
 {
     if ((callCounter++ & 16383) == 0)
@@ -185,15 +263,11 @@ void VoiceManager::renderVoices(float& left, float& right)
         return;
     }
 
+    const auto& pl = *paramListener;
     float sumLeft = 0.0f, sumRight = 0.0f;
-    for (int i = 0; i < activeVoices.size(); ++i)
-    {
-        auto* voice = activeVoices[i];
-        if (voice->isSounding())
-            voice->render(sumLeft, sumRight);
-    }
+    renderSoundingVoices(sumLeft, sumRight);
 
-    const float pole = 0.999f - rateScale * paramListener->highPass;
+    const float pole = 0.999f - rateScale * pl.highPass;
     const float in[2] = {sumLeft, sumRight};
     float out[2];
     for (size_t c = 0; c < 2; ++c)

@@ -6,7 +6,10 @@
 
 #include "engine/DspHelpers.h"
 #include "engine/VoiceCount.h"
+#include "engine/filters/FilterLanes.h"
+#include "engine/oscillators/OscillatorBank.h"
 #include "engine/voice/QuibMpeInterface.h"
+#include "engine/voice/VoiceLanes.h"
 
 #include <array>
 #include <cstdint>
@@ -101,11 +104,19 @@ public:
     // (both overwritten).
     void renderVoices(float& left, float& right);
 
+    // Whether renderVoices would give exact silence and change nothing but its sample count:
+    // no voice sounds and the output high-pass has come to rest.
+    bool isSilent() const;
+    // Stands for numSamples calls of renderVoices while isSilent holds (their output is 0).
+    void skipSilentSamples(int numSamples);
+
     // Whether a voice still sounds this note, held or in its release.
     bool isNoteSounding(int note) const;
 
     // Drops voices that no longer sound from activeVoices.
     void purgeIdleVoices();
+    // The sounding voices' sum for one sample, before the output high-pass.
+    void renderSoundingVoices(float& sumLeft, float& sumRight);
 
     Voice& getVoice(int i) { return *voices[static_cast<size_t>(i)]; }
 
@@ -124,6 +135,10 @@ public:
     std::unique_ptr<BlepTables> blepTables;
     QuibMidiProcessor* midiProcessor;
     std::unique_ptr<ModMatrix> modMatrix;
+    // The voices' per-sample state side by side, run for all rendered voices at once.
+    std::unique_ptr<VoiceLanes> voiceLanes;
+    std::unique_ptr<BankLanes> osc1Lanes, osc2Lanes;
+    std::unique_ptr<FilterLanes> filterLanes;
 
 private:
     Voice* gatedVoiceFor(int note) const;
