@@ -12,6 +12,16 @@ namespace
 class ColourDialogTest : public ToolbarFixture
 {
 protected:
+    // The settings file outlives the test: later editors in the same process start from the
+    // default colours again.
+    ~ColourDialogTest() override
+    {
+        settings().setColour("backgroundcolour", juce::Colour(QuibProperties::defaultBackgroundColour));
+        settings().setColour("textcolour", juce::Colour(QuibProperties::defaultTextColour));
+        settings().setColour("bordercolour", juce::Colour(QuibProperties::defaultBorderColour));
+        settings().setColour("sliderarccolour", juce::Colour(QuibProperties::defaultSliderArcColour));
+    }
+
     ColourDialog& openDialog()
     {
         auto& toolbar = openToolbar();
