@@ -45,10 +45,10 @@ Voice::Voice(ParamListener& listener, ModMatrix& matrix, const BlepTables& table
                                                                      {&timbreSmoother, 1000.0f}};
     for (const auto& [smoother, factor] : smoothers)
         smoother->apply([factor = factor](dsp::OnePoleSmoother& s) { s = dsp::OnePoleSmoother(factor); });
-    for (auto* envelope : {&ampEnvelope, &adsr1, &adsr2})
+    for (auto* adsr : {&ampEnvelope, &adsr1, &adsr2})
     {
-        envelope->stage = Adsr::idle;
-        envelope->value = 0.0f;
+        adsr->stage = Adsr::idle;
+        adsr->value = 0.0f;
     }
     for (auto* lfo : {&lfo1, &lfo2})
     {
@@ -453,10 +453,10 @@ void Voice::renderOutput(float& left, float& right)
 void Voice::resetToSilence()
 {
     gate = false;
-    for (auto* envelope : {&ampEnvelope, &adsr1, &adsr2})
+    for (auto* adsr : {&ampEnvelope, &adsr1, &adsr2})
     {
-        envelope->stage = Adsr::idle;
-        envelope->value = 0.0f;
+        adsr->stage = Adsr::idle;
+        adsr->value = 0.0f;
     }
     startCounter = noStartPending;
     stealFade = 0.0f;

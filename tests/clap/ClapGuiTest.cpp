@@ -97,8 +97,10 @@ TEST_F(ClapGui, EmbedsTheEditorInTheHostsWindow)
         clap::GuiResizeHints hints{};
         ASSERT_TRUE(gui->getResizeHints(&p, &hints));
         if (hints.preserveAspectRatio)
+        {
             EXPECT_NEAR(static_cast<double>(proposedWidth) / proposedHeight,
                         static_cast<double>(hints.aspectRatioWidth) / hints.aspectRatioHeight, 0.01);
+        }
         EXPECT_TRUE(gui->setSize(&p, proposedWidth, proposedHeight));
         ASSERT_TRUE(gui->getSize(&p, &width, &height));
     }

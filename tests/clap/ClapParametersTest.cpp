@@ -93,7 +93,9 @@ TEST(ClapParameters, ValueTextsAndTypedValues)
         double value = -1.0;
         EXPECT_EQ(params->textToValue(&p, c.id, c.text, &value), c.accepted) << c.text;
         if (c.accepted)
+        {
             EXPECT_NEAR(value, c.value, 1e-6) << c.text;
+        }
     }
 }
 

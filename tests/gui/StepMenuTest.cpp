@@ -289,7 +289,9 @@ TEST_F(StepMenuActions, ARandomPatternFromAColumnFillsTheActiveStepsOnly)
     for (size_t i = 0; i < 16; ++i)
     {
         if (i >= 4)
+        {
             EXPECT_EQ(steps[i], SequencerStep::Values{}) << i;
+        }
         anyRaised = anyRaised || steps[i].noteoffset != 0;
     }
     EXPECT_TRUE(anyRaised);

@@ -243,7 +243,7 @@ TEST_F(RenderHost, DemoRenderWritesAStereoWavOfFiniteSamples)
         EXPECT_LT(seconds, 10.0);
         size_t finite = 0;
         for (float x : wav.samples)
-            finite += std::isfinite(x) && std::abs(x) <= 1.0f ? 1 : 0;
+            finite += std::isfinite(x) && std::abs(x) <= 1.0f ? 1u : 0u;
         EXPECT_EQ(finite, wav.samples.size());
     }
 }
