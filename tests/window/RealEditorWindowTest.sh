@@ -3,7 +3,8 @@
 # with the pointer and checks that its parameter moved, draws a modulation cable from "LFO 1"
 # to the filter 1 cutoff with two clicks and checks that the plug-in's state gained the
 # connection, drags the resizer corner and checks the new size keeps the design's proportions
-# and is stored as the scale, saves a screenshot, and closes the editor.
+# and is stored as the scale, saves a screenshot, and closes the editor. A picture of the
+# editor as it opened, cut to its window, is saved first (<screenshot>-opened.png).
 #
 # usage: RealEditorWindowTest.sh <editor-host> <plugin.vst3> <screenshot.png> <knob x> <knob y> <parameter>
 #        [<tab x> <tab y> [<browser icon x> <browser icon y>]]
@@ -79,6 +80,12 @@ await editor 1 300 || fail "the editor did not open"
 read -r _ x y width height < <(grep '^editor' "$work/host.out")
 before=$(grep '^value' "$work/host.out" | head -n 1 | cut -d' ' -f2)
 
+# The editor as it opens, cut out of the screen once its timers have shown the tuning status
+# (<screenshot>-opened.png; the README's picture is made from it).
+sleep 1
+xwd -root -silent | xwdtopnm 2>/dev/null | pnmcut -left "$x" -top "$y" -width "$width" -height "$height" |
+    pnmtopng >"${screenshot%.png}-opened.png" || fail "no screenshot of the opened editor"
+
 # A design position on the screen, at the editor's scale.
 screenX() { awk -v o="$x" -v k="$1" -v w="$width" 'BEGIN { printf "%d", o + k * w / 1136 }'; }
 screenY() { awk -v o="$y" -v k="$1" -v h="$height" 'BEGIN { printf "%d", o + k * h / 900 }'; }
@@ -127,12 +134,16 @@ if [ -n "$browserX" ]; then
     # Design positions at the new size.
     width=$newWidth height=$newHeight
     clickAt "$browserX" "$browserY"
-    sleep 1.5
-    xwd -root -silent | xwdtopnm 2>/dev/null >"$work/browser.pnm" || fail "no screenshot of the browser"
+    # Design (400, 154): the browser's left panel between the search band and the chips. A busy
+    # machine may take a while to show it: looked at every half second for up to 15 seconds.
+    for ((i = 0; i < 30; ++i)); do
+        sleep 0.5
+        xwd -root -silent | xwdtopnm 2>/dev/null >"$work/browser.pnm" || fail "no screenshot of the browser"
+        pixel=$(pnmcut -left "$(screenX 400)" -top "$(screenY 154)" -width 1 -height 1 <"$work/browser.pnm" |
+            pnmdepth 255 2>/dev/null | pnmtoplainpnm | tail -n +4 | tr -s ' \n' ' ' | sed 's/^ *//; s/ *$//')
+        [ "$pixel" = "24 24 24" ] && break
+    done
     pnmtopng <"$work/browser.pnm" >"${screenshot%.png}-browser.png"
-    # Design (400, 154): the browser's left panel between the search band and the chips.
-    pixel=$(pnmcut -left "$(screenX 400)" -top "$(screenY 154)" -width 1 -height 1 <"$work/browser.pnm" |
-        pnmdepth 255 2>/dev/null | pnmtoplainpnm | tail -n +4 | tr -s ' \n' ' ' | sed 's/^ *//; s/ *$//')
     [ "$pixel" = "24 24 24" ] || fail "the browser did not open over the panel (pixel '$pixel')"
 fi
 
