@@ -38,11 +38,21 @@ fi
 # UndefinedBehaviorSanitizer: memory faults that the plain build survives by luck would crash a
 # host. BRENOR_SANITIZE_TESTS=0 skips it (the sanitized JUCE build takes about five minutes on
 # two cores).
+# Left to the plain pass above: what the sanitized build does not build (the render host and
+# its tests, the real window, the layering probes, the scripts' tests) and the measurements
+# that render seconds of sound through kernels the other sanitized tests run as well (every
+# factory sound, envelope times at every rate, the filter modes' and the EQ's responses,
+# aliasing across the keyboard, long silences): about a third of the unit tests' time, for
+# nothing the sanitizers would find there. Tests of edge cases (extreme controls, non-finite
+# state, tuning) stay in both passes.
+plain_only='RenderHost|brenor_render_tests|EditorInRealWindow|Layering|HostTestScript'
+measurements='(^|/)(FactorySound|SilentBlock|EnvelopeTimeRender|FilterModeLevel|EqCentreGain|OscillatorAliasing)\.'
 if [ "${BRENOR_SANITIZE_TESTS:-1}" = 1 ]; then
     step "Configuring build-asan (Debug, address and undefined-behaviour sanitizers)"
     configure build-asan -DCMAKE_BUILD_TYPE=Debug -DBRENOR_BUILD_TESTS=ON -DBRENOR_SANITIZE=ON
     step "Building the tests with the sanitizers"
     build build-asan -j "$jobs" --target brenor_tests brenor_gui_tests brenor_clap_tests brenor_clap_gui_tests
     step "Running the tests with the sanitizers"
-    run_ctest --test-dir build-asan -j "$jobs" -E "RenderHost|brenor_render_tests|EditorInRealWindow|Layering" "$@"
+    run_ctest --test-dir build-asan -j "$jobs" -E "$plain_only|$measurements" "$@"
 fi
+step "Done"
