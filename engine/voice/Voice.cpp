@@ -60,7 +60,7 @@ Voice::Voice(ParamListener& listener, ModMatrix& matrix, const BlepTables& table
         lfo->slewStep = initial.slew.step;
         lfo->slewFactor = initial.slew.factor;
         lfo->delayCounter = initial.delayCounter;
-        lfo->slewJump = initial.slewJump ? 1 : 0;
+        lfo->slewJump = static_cast<int32_t>(initial.slewJump);
         lfo->seed = static_cast<int32_t>(initial.seed.state);
         lfo->setSampleRate(initial.sampleRate);
     }
