@@ -29,12 +29,11 @@ const DecodingCase kCases[] = {
     {"UTF-16 little-endian", std::string("\xff\xfe<\0\xeb\0\xac\x20", 8), "<\xc3\xab\xe2\x82\xac"},
     {"UTF-16 big-endian", std::string("\xfe\xff\0<\0\xeb\x20\xac", 8), "<\xc3\xab\xe2\x82\xac"},
     {"UTF-16 surrogate pair", std::string("\xff\xfe\x3c\xd8\xb9\xdf", 6), "\xf0\x9f\x8e\xb9"},
-    {"UTF-16 lone high surrogate at the end", std::string("\xff\xfe" "a\0\x3c\xd8", 6), "a\xef\xbf\xbd"},
-    {"UTF-16 high surrogate before another character", std::string("\xff\xfe\x3c\xd8" "a\0", 6),
-     "\xef\xbf\xbd" "a"},
+    {"UTF-16 lone high surrogate at the end", std::string("\xff\xfe\x61\0\x3c\xd8", 6), "a\xef\xbf\xbd"},
+    {"UTF-16 high surrogate before another character", std::string("\xff\xfe\x3c\xd8\x61\0", 6), "\xef\xbf\xbd\x61"},
     {"UTF-16 lone low surrogate", std::string("\xff\xfe\xb9\xdf", 4), "\xef\xbf\xbd"},
-    {"UTF-16 odd last byte dropped", std::string("\xff\xfe" "a\0b", 5), "a"},
-    {"UTF-16 zero unit ends the text", std::string("\xff\xfe" "a\0\0\0b\0", 8), "a"},
+    {"UTF-16 odd last byte dropped", std::string("\xff\xfe\x61\0\x62", 5), "a"},
+    {"UTF-16 zero unit ends the text", std::string("\xff\xfe\x61\0\0\0\x62\0", 8), "a"},
     {"UTF-16 mark alone", "\xff\xfe", ""},
 };
 

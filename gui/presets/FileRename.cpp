@@ -55,14 +55,15 @@ public:
     }
 };
 
-// A hidden name beside the file that finds nothing, or File() when none turns up.
+// A short hidden name beside the file that finds nothing (so a name near the length limit
+// still has one), or File() when none turns up.
 juce::File freeTemporaryName(FileSystem& fileSystem, const juce::File& file)
 {
     juce::Random random;
     for (int attempt = 0; attempt < 16; ++attempt)
     {
-        const auto name = file.getSiblingFile("." + file.getFileName() + ".renaming-" +
-                                              juce::String::toHexString(random.nextInt()));
+        const auto name =
+            file.getSiblingFile(".renaming-" + juce::String::toHexString(random.nextInt()) + file.getFileExtension());
         if (!fileSystem.finds(name))
             return name;
     }

@@ -48,8 +48,7 @@ struct RenameCase
 
 const RenameCase kRenames[] = {
     {"letter case only", "warm.brenor", "Warm", 0, RenameResult::renamed, "Warm.brenor"},
-    {"letter case only beyond ascii", "zo\xc3\xab.brenor", "ZO\xc3\x8b", 0, RenameResult::renamed,
-     "ZO\xc3\x8b.brenor"},
+    {"letter case only beyond ascii", "zo\xc3\xab.brenor", "ZO\xc3\x8b", 0, RenameResult::renamed, "ZO\xc3\x8b.brenor"},
     {"a new name", "warm.brenor", "Cold", 0, RenameResult::renamed, "Cold.brenor"},
     {"another preset under another case", "warm.brenor|other.brenor", "OTHER", 0, RenameResult::targetExists,
      "other.brenor|warm.brenor"},

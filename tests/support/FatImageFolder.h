@@ -82,7 +82,8 @@ private:
         else if (const auto image = base.getChildFile("fat.img");
                  !run({mkfs.getFullPathName(), "-C", image.getFullPathName(), "4096"}))
             whyNot = "mkfs.vfat could not make an image";
-        else if (!run({fusefat.getFullPathName(), "-o", "rw+", image.getFullPathName(), mountPoint.getFullPathName()}) ||
+        else if (!run(
+                     {fusefat.getFullPathName(), "-o", "rw+", image.getFullPathName(), mountPoint.getFullPathName()}) ||
                  !isMounted())
             whyNot = "fusefat could not mount the image (FUSE refused here?)";
         else
