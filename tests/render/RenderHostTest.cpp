@@ -368,6 +368,30 @@ TEST_F(RenderHost, PresetAndStateReachThePluginThroughEveryFormat)
     }
 }
 
+// Preset files other programs saved in UTF-16 or Latin-1 are read as the plug-in reads them.
+TEST_F(RenderHost, PresetFilesInOtherEncodingsReachThePlugin)
+{
+    const std::string ascii = "<?xml version=\"1.0\"?>\r\n<Quib-One version=\"6\" presetName=\"Zo";
+    std::string utf16 = "\xff\xfe";
+    for (const char c : ascii + "\xeb\" volume=\"0.25\"/>")
+        utf16 += std::string{c, '\0'};
+    const struct
+    {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"latin1.brenor", ascii + "\xeb\" volume=\"0.25\"/>\r\n"},
+        {"utf16.brenor", utf16},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        writeText(dir / c.file, c.bytes);
+        const auto run = render({"--plugin", BRENOR_VST3_BUNDLE, "--preset", c.file, "--list"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(split(split(run.out, '\n').at(0), '\t').at(3), "-24.08 dB");
+    }
+}
 } // namespace
 
 namespace
