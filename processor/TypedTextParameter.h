@@ -19,11 +19,12 @@ public:
                        juce::NormalisableRange<float> valueRange, float defaultValue,
                        const juce::AudioParameterFloatAttributes& attributes, Reading readingToUse)
         : juce::AudioParameterFloat(parameterId, parameterName, valueRange, defaultValue,
-                                    juce::AudioParameterFloatAttributes(attributes).withValueFromStringFunction(
-                                        [this](const juce::String& text) { return readTypedText(text).value_or(get()); })),
+                                    juce::AudioParameterFloatAttributes(attributes)
+                                        .withValueFromStringFunction([this](const juce::String& text) {
+                                            return readTypedText(text).value_or(get());
+                                        })),
           reading(std::move(readingToUse))
-    {
-    }
+    {}
 
     std::optional<float> readTypedText(const juce::String& text) const { return reading(text); }
 
