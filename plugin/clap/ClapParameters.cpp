@@ -130,7 +130,8 @@ bool ClapParameters::textToValue(clap::Id id, const char* text, double& plainVal
     const auto plain = typed->readTypedText(juce::String::fromUTF8(text));
     if (!plain)
         return false;
-    plainValue = entry->parameter->convertFrom0to1(entry->parameter->convertTo0to1(*plain));
+    const auto& range = entry->parameter->getNormalisableRange();
+    plainValue = juce::jlimit(range.start, range.end, *plain);
     return true;
 }
 

@@ -73,8 +73,12 @@ TEST(Vst2Host, TypedTextsAreReadAsTheValueTexts)
         const char* shows;
     };
     const Case cases[] = {
-        {kVolume, "-12.04 dB", "-12.04 dB"}, {kVolume, "-6", "-6.00 dB"}, {kPan, "0.00", "0.00"},
-        {kTranspose, "0", "0"},              {kTranspose, "-7", "-7"},    {kOsc1Waveform, "Triangle", "TRIANGLE"},
+        {kVolume, "-12.04 dB", "-12.04 dB"},
+        {kVolume, "-6", "-6.00 dB"},
+        {kPan, "0.00", "0.00"},
+        {kTranspose, "0", "0"},
+        {kTranspose, "-7", "-7"},
+        {kOsc1Waveform, "Triangle", "TRIANGLE"},
     };
     for (const auto& c : cases)
     {
