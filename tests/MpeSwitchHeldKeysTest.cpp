@@ -61,8 +61,8 @@ TEST_P(MpeSwitchHeldKeys, TheSwitchEndsThePatternAndTheNextKeyPlaysNormally)
     // held from 0 to 1 s with the switch at 0.5 s; a second key from 4 to 6 s.
     const float afterSwitch = c.mpeFirst ? 0.0f : 1.0f;
     const std::vector<Cue> cues = {
-        {0.0, juce::MidiMessage::noteOn(2, 60, 0.8f)},    {0.5, {}, "mpeEnabled", afterSwitch},
-        {1.0, juce::MidiMessage::noteOff(2, 60)},         {4.0, juce::MidiMessage::noteOn(2, 64, 0.8f)},
+        {0.0, juce::MidiMessage::noteOn(2, 60, 0.8f)}, {0.5, {}, "mpeEnabled", afterSwitch},
+        {1.0, juce::MidiMessage::noteOff(2, 60)},      {4.0, juce::MidiMessage::noteOn(2, 64, 0.8f)},
         {6.0, juce::MidiMessage::noteOff(2, 64)},
     };
     const auto y = p.play(6.5, cues);
@@ -85,7 +85,8 @@ TEST(MpeSwitchHeldKeysControl, WithoutASwitchTheReleaseEndsThePattern)
     p.set("arpOn", 1.0f);
     p.set("arpSeqTempoSync", 0.0f);
     p.set("arpSeqTempo", 0.125f);
-    const auto y = p.play(2.0, {{0.0, juce::MidiMessage::noteOn(2, 60, 0.8f)}, {1.0, juce::MidiMessage::noteOff(2, 60)}});
+    const auto y =
+        p.play(2.0, {{0.0, juce::MidiMessage::noteOn(2, 60, 0.8f)}, {1.0, juce::MidiMessage::noteOff(2, 60)}});
     EXPECT_GT(rmsDb(y, 0.1, 1.0, p.sampleRate), kSoundingDb);
     EXPECT_LT(peakDb(y, 1.1, 2.0, p.sampleRate), kSilentDb);
 }

@@ -8,6 +8,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cmath>
 #include <vector>
 
 class PlainProcessor
@@ -60,12 +61,12 @@ public:
         juce::AudioBuffer<float> audio(2, blockSize);
         while (left.size() < total)
         {
-            const auto start = static_cast<double>(left.size());
+            const auto start = static_cast<long long>(left.size());
             juce::MidiBuffer midi;
             for (const auto& cue : cues)
             {
-                const double offset = cue.seconds * sampleRate - start;
-                if (offset < 0.0 || offset >= blockSize)
+                const long long offset = std::llround(cue.seconds * sampleRate) - start;
+                if (offset < 0 || offset >= blockSize)
                     continue;
                 if (cue.parameter != nullptr)
                     set(cue.parameter, cue.value);
