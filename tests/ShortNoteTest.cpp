@@ -74,16 +74,11 @@ void PrintTo(const LengthCase& c, std::ostream* os)
 }
 
 const LengthCase kLengthCases[] = {
-    {"0 samples, both at one sample", 44100.0, 0, 10},
-    {"0 samples at the block's last sample", 44100.0, 0, 255},
-    {"1 sample, one block", 44100.0, 1, 10},
-    {"1 sample, across blocks", 44100.0, 1, 255},
-    {"2 samples, one block", 44100.0, 2, 10},
-    {"2 samples, across blocks", 44100.0, 2, 255},
-    {"9 samples, one block", 44100.0, 9, 10},
-    {"9 samples, across blocks", 44100.0, 9, 250},
-    {"100 samples, across blocks", 44100.0, 100, 200},
-    {"0 samples at 96 kHz", 96000.0, 0, 10},
+    {"0 samples, both at one sample", 44100.0, 0, 10}, {"0 samples at the block's last sample", 44100.0, 0, 255},
+    {"1 sample, one block", 44100.0, 1, 10},           {"1 sample, across blocks", 44100.0, 1, 255},
+    {"2 samples, one block", 44100.0, 2, 10},          {"2 samples, across blocks", 44100.0, 2, 255},
+    {"9 samples, one block", 44100.0, 9, 10},          {"9 samples, across blocks", 44100.0, 9, 250},
+    {"100 samples, across blocks", 44100.0, 100, 200}, {"0 samples at 96 kHz", 96000.0, 0, 10},
     {"2 samples at 96 kHz", 96000.0, 2, 10},
 };
 
@@ -146,8 +141,8 @@ TEST(ShortNotes, AChordOfZeroLengthNotesSoundsLikeTheChordHeld)
     EXPECT_NEAR(peakDb(zero, start), peakDb(held, start), 1.0);
     // Each of the three voices sounds: the chord is well above one of its notes.
     PlainProcessor single;
-    const auto one =
-        withRelease(single).play(kRenderSeconds, {on(kStart + 10, single.sampleRate, 55), off(kStart + 10, single.sampleRate, 55)});
+    const auto one = withRelease(single).play(
+        kRenderSeconds, {on(kStart + 10, single.sampleRate, 55), off(kStart + 10, single.sampleRate, 55)});
     EXPECT_GT(measure::rms(measure::slice(zero, start)), 1.4 * measure::rms(measure::slice(one, start)));
 }
 
@@ -242,8 +237,9 @@ TEST(ShortNotes, AZeroLengthNoteStealsTheOldestVoiceAndTheOthersPlayOn)
         p.set("voiceStealingMode", fade ? 0.0f : 1.0f);
         // Three voices (the default); notes whose partials stay apart.
         const long long strike = kStart + 8000;
-        const auto y = p.play(kRenderSeconds, {on(kStart, rate, 48), on(kStart + 50, rate, 55),
-                                               on(kStart + 100, rate, 64), on(strike, rate, 72), off(strike, rate, 72)});
+        const auto y =
+            p.play(kRenderSeconds, {on(kStart, rate, 48), on(kStart + 50, rate, 55), on(kStart + 100, rate, 64),
+                                    on(strike, rate, 72), off(strike, rate, 72)});
         const auto s = static_cast<size_t>(strike);
         // A window of whole periods of every note, after the fade (200 samples) and the attack.
         const size_t from = s + 400, to = from + 4410;
