@@ -150,6 +150,17 @@ void SynthEngine::setSustain(bool down)
     sustainedNotes.clear();
 }
 
+void SynthEngine::endHeldKeys()
+{
+    // A key held across the switch sends its note-off in the other mode, where the note
+    // input ignores it; without this the arpeggiator would play its pattern on and on.
+    arpSeqController->clearNotes();
+    arpSeqActive = false;
+    sustainedNotes.clear();
+    noteReceiver->releaseGatedVoices();
+    noteReceiver->clearHeldNotes();
+}
+
 void SynthEngine::allNotesOff()
 {
     paramListener->pitchwheel = 0.0f;

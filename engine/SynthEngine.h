@@ -45,6 +45,12 @@ public:
     // no audio is processed (prepareToPlay); other threads use requestAllNotesOff.
     void allNotesOff();
 
+    // Audio thread, at a switch of the MPE mode: the keys held before it end with it. The
+    // arpeggiator and sequencer forget their keys and stop stepping, the pedal lets go of
+    // the notes it holds and every gated voice is released. Wheels, pedal state and the free
+    // envelope stay as they are.
+    void endHeldKeys();
+
     // Any thread: the audio thread ends all notes, or releases the sounding voices, at the
     // next block start or MIDI event.
     void requestAllNotesOff() { allNotesOffRequested.store(true, std::memory_order_release); }

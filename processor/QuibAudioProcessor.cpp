@@ -148,7 +148,8 @@ void QuibAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
     }
 
     engine->handlePendingRequests();
-    mpeProcessor->applyPendingModeSwitch();
+    if (mpeProcessor->applyPendingModeSwitch())
+        engine->endHeldKeys();
     engine->paramListener->mtsClient->refresh();
 
     followHostTransport();

@@ -30,11 +30,13 @@ void QuibMpeProcessor::parameterChanged(const juce::String&, float value)
     requestedMpe.store(value >= 0.5f, std::memory_order_release);
 }
 
-void QuibMpeProcessor::applyPendingModeSwitch()
+bool QuibMpeProcessor::applyPendingModeSwitch()
 {
     const bool wanted = requestedMpe.load(std::memory_order_acquire);
-    if (wanted != mpeOn)
-        switchMode(wanted);
+    if (wanted == mpeOn)
+        return false;
+    switchMode(wanted);
+    return true;
 }
 
 void QuibMpeProcessor::switchMode(bool mpe)

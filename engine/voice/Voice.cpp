@@ -174,21 +174,23 @@ void Voice::startNote(int newNote, float newVelocity)
 {
     auto& pl = *paramListener;
     const bool wasGated = gate;
+    // A note let go in its attack still sounds: the new one takes over as from a sounding voice.
+    const bool idle = !isSounding();
     note = newNote;
     pendingVelocity = newVelocity;
     pendingLegato = wasGated;
     pendingExpression.fill(0.0f);
-    releasedDuringFade = false;
+    releasePending = false;
 
     if (glide.value == -100.0f)
         glide.value = static_cast<float>(newNote);
 
     const float offset = noteOffset();
-    const bool idle = !gate && ampEnvelope.stage != Adsr::sustain && ampEnvelope.stage != Adsr::release;
     if (idle || startCounter < onsetDelay)
     {
         declick = 0.0f;
         beginNote(false);
+        attackBegun = false;
         gate = true;
         return;
     }
@@ -207,6 +209,7 @@ void Voice::startNote(int newNote, float newVelocity)
         }
         declickFrom = amplitude;
         declick = 1.0f;
+        attackBegun = false;
         ampEnvelope.stage = Adsr::attack;
         adsr1.stage = Adsr::attack;
         adsr2.stage = Adsr::attack;
@@ -234,6 +237,7 @@ void Voice::startNote(int newNote, float newVelocity)
     }
     if (!(stealFade > 0.0f))
         stealFade = 1.0f; // a fade already running continues from its level
+    attackBegun = false;
     gate = true;
 }
 
@@ -300,15 +304,25 @@ void Voice::applyOscillatorSettings(int osc1Voices, float osc1Phase, int osc2Voi
 void Voice::release()
 {
     gate = false;
+    if (!attackBegun)
+    {
+        // The onset, the steal fade and a retrigger's crossfade run on; beginSample ends the
+        // note once its attack has run.
+        releasePending = true;
+        return;
+    }
+    endNote();
+}
+
+void Voice::endNote()
+{
+    gate = false;
+    releasePending = false;
     ampEnvelope.stage = Adsr::release;
     adsr1.stage = Adsr::release;
     adsr2.stage = Adsr::release;
     startCounter = noStartPending;
     declick = 0.0f;
-    // A steal fade in progress keeps fading: stopping it would bring the stolen note back
-    // at full level. The waiting note then never begins.
-    if (stealFade > 0.0f)
-        releasedDuringFade = true;
 }
 
 float Voice::freeEnvelopeValueAt(float phase) const
@@ -344,6 +358,10 @@ void Voice::beginSample(const VoiceFrame& frame)
 
     if (startCounter == onsetDelay)
         onset();
+    if (!attackBegun)
+        attackBegun = startCounter == noStartPending && !(stealFade > 0.0f); // this sample sounds the attack
+    else if (releasePending && ampEnvelope.stage != Adsr::attack)
+        endNote();
 
     if (startCounter == 0)
     {
@@ -411,16 +429,7 @@ void Voice::renderOutput(float& left, float& right)
         if (fadeEndsThisSample)
         {
             onset(fadeEndRandom);
-            if (releasedDuringFade)
-            {
-                // The waiting note was let go during the fade: stay silent.
-                releasedDuringFade = false;
-                stealFade = 0.0f;
-                for (auto* envelope : {&ampEnvelope, &adsr1, &adsr2})
-                    envelope->stage = Adsr::release;
-            }
-            else
-                beginNote(pendingLegato);
+            beginNote(pendingLegato);
         }
     }
 
@@ -461,7 +470,8 @@ void Voice::resetToSilence()
     startCounter = noStartPending;
     stealFade = 0.0f;
     declick = 0.0f;
-    releasedDuringFade = false;
+    attackBegun = true;
+    releasePending = false;
     amplitude = {};
     declickFrom = {};
     filter.clear();

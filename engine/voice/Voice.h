@@ -50,8 +50,12 @@ public:
     // The onset with the shared noise generator's value already drawn.
     void onset(float random);
 
-    // Rendered by renderVoices: the key is held or the amplifier still sounds.
-    bool isSounding() const { return gate || ampEnvelope.stage == Adsr::sustain || ampEnvelope.stage == Adsr::release; }
+    // Rendered by renderVoices: the key is held, the amplifier still sounds, or a note let go
+    // before it sounded still has its attack to play.
+    bool isSounding() const
+    {
+        return gate || releasePending || ampEnvelope.stage == Adsr::sustain || ampEnvelope.stage == Adsr::release;
+    }
 
     // The voice's own parts of one sample (the caller has checked isSounding), around the
     // passes that the VoiceManager runs for all rendered voices at once. beginSample, in list
@@ -105,9 +109,13 @@ public:
     std::array<float, 4> pendingExpression{}; // the same, for the note waiting to begin
     VoiceLanes::LfoView lfo1, lfo2;
     float pendingAlternate = 1.0f;
-    // The waiting note of a steal fade was released before it began: when the fade ends
-    // the voice stays silent instead of starting it.
-    bool releasedDuringFade = false;
+    // Whether the note's attack has begun to sound: false from a note start (fresh, after a
+    // steal fade, or a retrigger) until the first sample that renders it.
+    bool attackBegun = true;
+    // The key was let go before the attack began (a note shorter than the onset delay or the
+    // steal fade, or on and off at the same sample): the release waits until the amplifier's
+    // attack has run, so every note that was started is heard.
+    bool releasePending = false;
 
     // Lane values the note handling writes.
     float& velocity() { return lanes.velocity[index]; }
@@ -129,6 +137,8 @@ private:
     bool fadeEndsThisSample = false;
     float fadeEndRandom = 0.0f; // the onset's random value, drawn in list order
 
+    // The release proper: gate off, the three envelopes into their release.
+    void endNote();
     float tuningOffset() const;
     float noteOffset() const;
     void setUpPitchAndGlide(float offset);
