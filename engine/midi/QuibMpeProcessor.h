@@ -52,6 +52,10 @@ public:
     // asked to and then ends every note number on the voices.
     void applyPendingModeSwitch();
 
+    // Audio thread, for a host's reset: with MPE on, the instrument lets go of every note and
+    // of the master channel's sustain pedal.
+    void releaseAllNotes();
+
     // Audio thread: whether MPE mode is on (the instrument out of its legacy mode).
     bool isMpeEnabled() const { return mpeOn; }
 

@@ -311,6 +311,14 @@ void Voice::release()
         releasedDuringFade = true;
 }
 
+void Voice::choke()
+{
+    release();
+    if (!(stealFade > 0.0f))
+        stealFade = 1.0f;
+    releasedDuringFade = true;
+}
+
 float Voice::freeEnvelopeValueAt(float phase) const
 {
     return freeEnvelope->shapeAt(phase);

@@ -46,6 +46,9 @@ public:
     void beginNote(bool legato);
     void updateOscillators();
     void release();
+    // Stops the voice now: released, and faded out over the steal fade's few milliseconds
+    // instead of its envelope's release; no waiting note begins afterwards.
+    void choke();
     void onset();
     // The onset with the shared noise generator's value already drawn.
     void onset(float random);
