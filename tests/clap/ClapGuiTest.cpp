@@ -151,6 +151,64 @@ TEST_F(ClapGui, EmbedsTheEditorInTheHostsWindow)
     XDestroyWindow(display, parent);
 }
 
+// What adjust_size answers, set_size takes unchanged and get_size reports back, at every host
+// scale; a scale changed back and forth comes back to the same size.
+TEST_F(ClapGui, SizesAgreeAtEveryScale)
+{
+    auto plugin = makePlugin();
+    ASSERT_NE(plugin, nullptr);
+    const auto& p = plugin->plugin();
+    const auto* gui = plugin->extension<clap::PluginGui>(clap::kExtGui);
+    ASSERT_NE(gui, nullptr);
+    ASSERT_TRUE(gui->create(&p, clap::kWindowApiX11, false));
+    ASSERT_TRUE(gui->canResize(&p));
+
+    const std::pair<uint32_t, uint32_t> proposals[] = {{1000, 300},  {300, 1000}, {1279, 1013}, {1500, 1200},
+                                                       {2000, 2000}, {853, 676},  {100, 100}};
+    for (const double scale : {1.0, 1.25, 1.5, 1.75})
+    {
+        ASSERT_TRUE(gui->setScale(&p, scale));
+        for (const auto& [proposedWidth, proposedHeight] : proposals)
+        {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << ", " << proposedWidth << " x " << proposedHeight);
+            uint32_t width = proposedWidth, height = proposedHeight;
+            ASSERT_TRUE(gui->adjustSize(&p, &width, &height));
+            EXPECT_NEAR(static_cast<double>(width) / height, 1136.0 / 900.0, 2.0 * scale / height);
+            if (width > 400 && height > 400)
+                EXPECT_TRUE(width <= proposedWidth && height <= proposedHeight) << "fits in what was proposed";
+
+            uint32_t again = width, againHeight = height;
+            ASSERT_TRUE(gui->adjustSize(&p, &again, &againHeight));
+            EXPECT_EQ(again, width);
+            EXPECT_EQ(againHeight, height);
+
+            EXPECT_TRUE(gui->setSize(&p, width, height));
+            uint32_t reportedWidth = 0, reportedHeight = 0;
+            ASSERT_TRUE(gui->getSize(&p, &reportedWidth, &reportedHeight));
+            EXPECT_EQ(reportedWidth, width);
+            EXPECT_EQ(reportedHeight, height);
+        }
+    }
+
+    for (const double start : {1.0, 1.5})
+    {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(gui->setScale(&p, start));
+        uint32_t width = 0, height = 0;
+        ASSERT_TRUE(gui->getSize(&p, &width, &height));
+        for (int round = 0; round < 3; ++round)
+        {
+            ASSERT_TRUE(gui->setScale(&p, 1.75));
+            ASSERT_TRUE(gui->setScale(&p, start));
+        }
+        uint32_t afterWidth = 0, afterHeight = 0;
+        ASSERT_TRUE(gui->getSize(&p, &afterWidth, &afterHeight));
+        EXPECT_EQ(afterWidth, width);
+        EXPECT_EQ(afterHeight, height);
+    }
+    gui->destroy(&p);
+}
+
 TEST(ClapGuiWithoutDisplay, OffersNoEditorAndStillPlays)
 {
     // JUCE falls back to display :0 when none is named, so an unreachable one is named instead.
