@@ -49,11 +49,11 @@ struct Timed
 };
 
 // The effects off and a plain sound, whatever the default preset holds; then the case's own.
-const std::vector<Setting> kDry = {{"FX Delay On", 0.0}, {"FX Reverb On", 0.0}, {"FX Chorus I", 0.0},
-                                   {"FX Chorus II", 0.0}, {"FX Eq On", 0.0},    {"Amp Release", 0.1}};
+const std::vector<Setting> kDry = {{"FX Delay On", 0.0},  {"FX Reverb On", 0.0}, {"FX Chorus I", 0.0},
+                                   {"FX Chorus II", 0.0}, {"FX Eq On", 0.0},     {"Amp Release", 0.1}};
 // A sine, whose own steps are small, so that a click would stand out.
-const std::vector<Setting> kSine = {{"Osc1 Waveform", 1.0}, {"Osc2 Waveform", 0.0}, {"SubOsc Waveform", 0.0},
-                                    {"Noise Volume", 0.0}};
+const std::vector<Setting> kSine = {
+    {"Osc1 Waveform", 1.0}, {"Osc2 Waveform", 0.0}, {"SubOsc Waveform", 0.0}, {"Noise Volume", 0.0}};
 
 std::unique_ptr<clapHost::HostedPlugin> makeSetUp(const std::vector<std::vector<Setting>>& settingLists)
 {
