@@ -1,11 +1,11 @@
 // Renders one host block through the processor with the block's events at their samples.
 //
 // Notes and MIDI become the block's MIDI buffer, which the processor dispatches sample by
-// sample. Parameter changes, transport changes and the events the processor takes directly
-// (note expressions) cut the block: the processor renders up to the event's sample, the event
-// is applied, and the next piece starts there. So each takes effect before the sample it is
-// stamped with, exactly as the processor's own loop treats MIDI, and events at one sample act
-// in the host's order. Audio thread only; allocates nothing after prepare.
+// sample. Parameter changes, transport changes, note chokes and the events the processor
+// takes directly (note expressions) cut the block: the processor renders up to the event's
+// sample, the event is applied, and the next piece starts there. So each takes effect before
+// the sample it is stamped with, exactly as the processor's own loop treats MIDI, and events
+// at one sample act in the host's order. Audio thread only; allocates nothing after prepare.
 #pragma once
 
 #include "plugin/clap/ClapCapabilities.h"
