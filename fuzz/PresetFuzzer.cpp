@@ -88,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     block.append(data, size);
     p.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
 
-    // As a preset document.
-    if (auto element = PresetText::parse(data, size))
+    // As a preset file, which may come in UTF-16 or Latin-1.
+    if (auto element = PresetText::parseDocument(data, size))
         p.loadPresetXml(element.get());
 
     checkParameters(p);

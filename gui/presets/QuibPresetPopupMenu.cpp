@@ -160,7 +160,9 @@ void QuibPresetPopupMenu::chooseTuningFile()
         if (self != nullptr)
         {
             auto& editorModel = self->processor.getEditorModel();
-            TuningFile::importTuningFile(editorModel, editorModel.settings(), chosen);
+            const auto result = TuningFile::importTuningFile(editorModel, editorModel.settings(), chosen);
+            if (const auto problem = TuningFile::describe(result, chosen); problem.isNotEmpty())
+                self->dialogs->tell("Microtuning", problem);
         }
     });
 }

@@ -1,8 +1,9 @@
 #include "plugin/clap/ClapParameters.h"
 
+#include "processor/TypedTextParameter.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -145,15 +146,16 @@ bool ClapParameters::textToValue(clap::Id id, const char* text, double& plainVal
     if (entry == nullptr || text == nullptr)
         return false;
 
-    // The processor reads the leading number of a typed text as the plain value; a text with
-    // no number at all is refused rather than read as 0.
-    char* end = nullptr;
-    std::strtod(text, &end);
-    if (end == text)
+    // Each parameter reads its own value texts back ("-12.04 dB", "SAW", "1/4T") and refuses a
+    // text that stands for no value, which JUCE's getValueForText cannot.
+    const auto* typed = dynamic_cast<const TypedTextParameter*>(entry->parameter);
+    if (typed == nullptr)
         return false;
-
-    const auto normalised = entry->parameter->getValueForText(juce::String::fromUTF8(text));
-    plainValue = entry->parameter->convertFrom0to1(juce::jlimit(0.0f, 1.0f, normalised));
+    const auto plain = typed->readTypedText(juce::String::fromUTF8(text));
+    if (!plain)
+        return false;
+    const auto& range = entry->parameter->getNormalisableRange();
+    plainValue = juce::jlimit(range.start, range.end, *plain);
     return true;
 }
 

@@ -77,25 +77,36 @@ TEST(ClapParameters, ValueTextsAndTypedValues)
     EXPECT_FALSE(params->valueToText(&p, volume, 0.5, small, 0));
     EXPECT_FALSE(params->valueToText(&p, 12345u, 0.5, small, sizeof(small)));
 
+    // A typed text is read as the parameter's own value text: the value it lands on shows it.
+    const auto transpose = parameterId(*plugin, "Transpose");
+    const auto waveform = parameterId(*plugin, "Osc1 Waveform");
     struct Case
     {
         clap::Id id;
         const char* text;
-        bool accepted;
-        double value;
+        const char* shows; // empty: refused
     };
     const Case cases[] = {
-        {pan, "0.7", true, 0.7},                            // the typed number is the plain value
-        {pan, " 0.25 ", true, 0.25}, {pan, "7", true, 1.0}, // limited to the range
-        {pan, "abc", false, 0.0},                           // no number: refused, not read as 0
-        {pan, "", false, 0.0},       {12345u, "0.5", false, 0.0},
+        {volume, "-12.04 dB", "-12.04 dB"},
+        {volume, "-6", "-6.00 dB"},
+        {volume, "-inf", "-inf dB"},
+        {pan, "0.00", "0.00"},
+        {pan, " 0.25 ", "0.25"},
+        {pan, "7", "1.00"}, // limited to the range
+        {transpose, "0", "0"},
+        {waveform, "saw", "SAW"},
+        {pan, "abc", ""}, // no number: refused, not read as 0
+        {pan, "", ""},
+        {waveform, "square", ""},
+        {12345u, "0.5", ""},
     };
     for (const auto& c : cases)
     {
         double value = -1.0;
-        EXPECT_EQ(params->textToValue(&p, c.id, c.text, &value), c.accepted) << c.text;
-        if (c.accepted)
-            EXPECT_NEAR(value, c.value, 1e-6) << c.text;
+        const bool accepted = *c.shows != 0;
+        EXPECT_EQ(params->textToValue(&p, c.id, c.text, &value), accepted) << c.text;
+        if (accepted)
+            EXPECT_EQ(plugin->valueText(c.id, value), c.shows) << c.text;
     }
 }
 
