@@ -174,3 +174,27 @@ void SynthEngine::allNotesOff()
     freeEnvelope->phase = 0.0f;
     sustainPedal = false;
 }
+
+void SynthEngine::silenceAllNotes()
+{
+    voiceManager->silenceAllVoices();
+    arpSeqController->clearNotes();
+    sustainedNotes.clear();
+    sustainPedal = false;
+    arpSeqActive = false;
+    freeEnvelope->phase = 0.0f;
+}
+
+void SynthEngine::chokeNote(int note)
+{
+    if (note < 0)
+    {
+        sustainedNotes.clear();
+        arpSeqController->clearNotes();
+        voiceManager->chokeAllNotes();
+        return;
+    }
+    sustainedNotes.remove(note);
+    arpSeqController->removeHeldNote(note);
+    voiceManager->chokeNote(note);
+}

@@ -58,6 +58,16 @@ void QuibMpeProcessor::switchMode(bool mpe)
         mpeInterface->noteOff(note);
 }
 
+void QuibMpeProcessor::releaseAllNotes()
+{
+    if (!mpeOn)
+        return;
+    // The lower zone's master channel is channel 1.
+    const juce::uint8 pedalUp[] = {0xb0, 64, 0};
+    processNextMidiEvent(pedalUp, 3);
+    instrument.setZoneLayout(instrument.getZoneLayout());
+}
+
 void QuibMpeProcessor::processNextMidiEvent(const juce::uint8* data, int numBytes)
 {
     // System messages (SysEx included) mean nothing to the instrument; channel messages are

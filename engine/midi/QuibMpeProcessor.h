@@ -53,6 +53,10 @@ public:
     // so the caller can end what else holds keys (the arpeggiator, the sequencer, the pedal).
     bool applyPendingModeSwitch();
 
+    // Audio thread, for a host's reset: with MPE on, the instrument lets go of every note and
+    // of the master channel's sustain pedal.
+    void releaseAllNotes();
+
     // Audio thread: whether MPE mode is on (the instrument out of its legacy mode).
     bool isMpeEnabled() const { return mpeOn; }
 

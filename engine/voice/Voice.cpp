@@ -181,6 +181,7 @@ void Voice::startNote(int newNote, float newVelocity)
     pendingLegato = wasGated;
     pendingExpression.fill(0.0f);
     releasePending = false;
+    choked = false;
 
     if (glide.value == -100.0f)
         glide.value = static_cast<float>(newNote);
@@ -325,6 +326,15 @@ void Voice::endNote()
     declick = 0.0f;
 }
 
+void Voice::choke()
+{
+    // Unlike a release, a choke does not wait for the attack: the voice is to stop now.
+    endNote();
+    if (!(stealFade > 0.0f))
+        stealFade = 1.0f;
+    choked = true;
+}
+
 float Voice::freeEnvelopeValueAt(float phase) const
 {
     return freeEnvelope->shapeAt(phase);
@@ -429,7 +439,16 @@ void Voice::renderOutput(float& left, float& right)
         if (fadeEndsThisSample)
         {
             onset(fadeEndRandom);
-            beginNote(pendingLegato);
+            if (choked)
+            {
+                // A choked voice stays silent when its fade ends.
+                choked = false;
+                stealFade = 0.0f;
+                for (auto* envelope : {&ampEnvelope, &adsr1, &adsr2})
+                    envelope->stage = Adsr::release;
+            }
+            else
+                beginNote(pendingLegato);
         }
     }
 
@@ -472,6 +491,7 @@ void Voice::resetToSilence()
     declick = 0.0f;
     attackBegun = true;
     releasePending = false;
+    choked = false;
     amplitude = {};
     declickFrom = {};
     filter.clear();

@@ -46,6 +46,9 @@ public:
     void beginNote(bool legato);
     void updateOscillators();
     void release();
+    // Stops the voice now: released, and faded out over the steal fade's few milliseconds
+    // instead of its envelope's release; no waiting note begins afterwards.
+    void choke();
     void onset();
     // The onset with the shared noise generator's value already drawn.
     void onset(float random);
@@ -116,6 +119,8 @@ public:
     // steal fade, or on and off at the same sample): the release waits until the amplifier's
     // attack has run, so every note that was started is heard.
     bool releasePending = false;
+    // The voice was choked: when its fade ends it stays silent instead of beginning a waiting note.
+    bool choked = false;
 
     // Lane values the note handling writes.
     float& velocity() { return lanes.velocity[index]; }
