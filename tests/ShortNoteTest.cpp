@@ -78,6 +78,7 @@ const LengthCase kLengthCases[] = {
     {"1 sample, one block", 44100.0, 1, 10},           {"1 sample, across blocks", 44100.0, 1, 255},
     {"2 samples, one block", 44100.0, 2, 10},          {"2 samples, across blocks", 44100.0, 2, 255},
     {"9 samples, one block", 44100.0, 9, 10},          {"9 samples, across blocks", 44100.0, 9, 250},
+    {"12 samples, one block", 44100.0, 12, 10},        {"16 samples, across blocks", 44100.0, 16, 250},
     {"100 samples, across blocks", 44100.0, 100, 200}, {"0 samples at 96 kHz", 96000.0, 0, 10},
     {"2 samples at 96 kHz", 96000.0, 2, 10},
 };
@@ -101,17 +102,9 @@ TEST_P(ShortNoteLength, SoundsItsAttackAndThenReleases)
     ASSERT_TRUE(measure::allFinite(y));
     EXPECT_LT(peakDb(y, 0, start), kSilentDb) << "nothing before the note";
     const double heldPeak = peakDb(held, start);
-    if (c.length < 8)
-    {
-        // Released before its onset: the whole attack, so the level a held note reaches.
-        EXPECT_NEAR(peakDb(y, start), heldPeak, 1.0);
-    }
-    else
-    {
-        // Released after its onset, in its attack: it sounds from where the attack got to.
-        EXPECT_GT(peakDb(y, start), heldPeak - 24.0);
-        EXPECT_LE(peakDb(y, start), heldPeak + 0.5);
-    }
+    // Released before or during its short attack: the whole attack, so the level a held note
+    // reaches.
+    EXPECT_NEAR(peakDb(y, start), heldPeak, 1.0);
     // The release follows: the note rings as long as the held one, within the time the
     // release takes from a lower level, and then falls silent.
     const auto ring = static_cast<double>(ringLength(y, start));
@@ -122,6 +115,29 @@ TEST_P(ShortNoteLength, SoundsItsAttackAndThenReleases)
 }
 
 INSTANTIATE_TEST_SUITE_P(ShortNotes, ShortNoteLength, testing::ValuesIn(kLengthCases), CaseName());
+
+// A slow attack is not played out for a short press: the release comes a couple of
+// milliseconds after the strike, so the note stays far below a held one and rings no longer
+// than a note held for those milliseconds.
+TEST(ShortNotes, ASlowAttackIsLetGoSoonAfterAShortPress)
+{
+    const long long at = kStart + 10;
+    const auto playFor = [&](int length) {
+        PlainProcessor p;
+        p.set("ampAttack", 0.5f);
+        return withRelease(p).play(kRenderSeconds, {on(at, p.sampleRate), off(at + length, p.sampleRate)});
+    };
+    const auto start = static_cast<size_t>(at);
+    const double heldPeak = peakDb(playFor(static_cast<int>(0.8 * 44100.0)), start);
+    for (const int length : {0, 9, 50})
+    {
+        const auto y = playFor(length);
+        EXPECT_LT(peakDb(y, start), heldPeak - 20.0) << length << " samples";
+        // 10 ms of a held note: the short one is let go well before that.
+        const auto tenMs = playFor(441);
+        EXPECT_LT(peakDb(y, start), peakDb(tenMs, start)) << length << " samples";
+    }
+}
 
 TEST(ShortNotes, AChordOfZeroLengthNotesSoundsLikeTheChordHeld)
 {

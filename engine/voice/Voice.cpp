@@ -305,10 +305,10 @@ void Voice::applyOscillatorSettings(int osc1Voices, float osc1Phase, int osc2Voi
 void Voice::release()
 {
     gate = false;
-    if (!attackBegun)
+    if (!attackBegun || (ampEnvelope.stage == Adsr::attack && samplesSinceAttack < minimumGateSamples()))
     {
         // The onset, the steal fade and a retrigger's crossfade run on; beginSample ends the
-        // note once its attack has run.
+        // note once a short attack has run (a slow one is let go after the minimum gate).
         releasePending = true;
         return;
     }
@@ -369,9 +369,17 @@ void Voice::beginSample(const VoiceFrame& frame)
     if (startCounter == onsetDelay)
         onset();
     if (!attackBegun)
+    {
         attackBegun = startCounter == noStartPending && !(stealFade > 0.0f); // this sample sounds the attack
-    else if (releasePending && ampEnvelope.stage != Adsr::attack)
-        endNote();
+        samplesSinceAttack = 0;
+    }
+    else
+    {
+        if (samplesSinceAttack < minimumGateSamples())
+            ++samplesSinceAttack;
+        if (releasePending && (ampEnvelope.stage != Adsr::attack || samplesSinceAttack >= minimumGateSamples()))
+            endNote();
+    }
 
     if (startCounter == 0)
     {

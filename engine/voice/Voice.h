@@ -116,9 +116,13 @@ public:
     // steal fade, or a retrigger) until the first sample that renders it.
     bool attackBegun = true;
     // The key was let go before the attack began (a note shorter than the onset delay or the
-    // steal fade, or on and off at the same sample): the release waits until the amplifier's
-    // attack has run, so every note that was started is heard.
+    // steal fade, or on and off at the same sample) or early in it: the release waits until the
+    // amplifier's attack has run, so every note that was started is heard. A slow attack is let
+    // go once the minimum gate has passed, so a short press on a slow pad stays a short swell.
     bool releasePending = false;
+    int32_t samplesSinceAttack = 0;
+    static constexpr float minimumGateSeconds = 0.002f;
+    int32_t minimumGateSamples() const { return static_cast<int32_t>(minimumGateSeconds * sampleRate); }
     // The voice was choked: when its fade ends it stays silent instead of beginning a waiting note.
     bool choked = false;
 
