@@ -26,10 +26,11 @@ void setCableAlpha(QuibProperties& settings, float value)
 }
 
 QuibPresetPopupMenu::QuibPresetPopupMenu(QuibAudioProcessor& processorToUse, QuibAudioProcessorEditor* editorToUse,
-                                         juce::Component& toolbarToUse, QuibColourComponent* colourComponentToUse)
+                                         juce::Component& toolbarToUse, QuibColourComponent* colourComponentToUse,
+                                         PresetListing& presetListing)
     : processor(processorToUse), editor(editorToUse), toolbar(toolbarToUse),
       colourDialog(std::make_unique<ColourDialog>(toolbarToUse, colourComponentToUse, processorToUse)),
-      colourComponent(colourComponentToUse)
+      colourComponent(colourComponentToUse), listing(presetListing)
 {}
 
 QuibPresetPopupMenu::~QuibPresetPopupMenu()
@@ -66,10 +67,16 @@ juce::PopupMenu QuibPresetPopupMenu::createMenu()
     menu.addItem(compatibilityMode, "Compatibility mode (< v1.3.6)", true, model.legacyMode());
     menu.addSeparator();
 
-    auto& settings = model.settings();
-    const auto tree = PresetFiles::scan(juce::File(settings.getPresetsDirectory()), settings.presetExtension);
-    int folderCounter = 0, idCounter = 0;
-    buildPresetMenu(menu, idToPath, tree, currentPath, folderCounter, idCounter);
+    listing.refresh();
+    if (const auto current = listing.current())
+    {
+        int folderCounter = 0, idCounter = 0;
+        buildPresetMenu(menu, idToPath, current->tree, currentPath, folderCounter, idCounter);
+    }
+    else
+    {
+        menu.addItem(presetsBeingRead, presetsBeingReadText, false);
+    }
     return menu;
 }
 
