@@ -1,6 +1,7 @@
 #include "gui/presets/PresetListing.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace
@@ -20,6 +21,56 @@ bool comesBefore(const juce::File& a, const juce::File& b)
 {
     return PresetFiles::compare(a, b) < 0;
 }
+
+bool containsInOrder(const juce::Array<juce::File>& files, const juce::File& file)
+{
+    const int at = PresetFiles::insertionPoint(files, file);
+    return at < files.size() && files.getReference(at) == file;
+}
+
+// The listing before brought up to date folder by folder (each folder's files as the walk before
+// and this walk found them), or nothing when so much changed that sorting all again is cheaper.
+std::optional<juce::Array<juce::File>> updatedListing(juce::Array<juce::File> files,
+                                                      const std::map<juce::String, juce::Array<juce::File>>& before,
+                                                      const std::map<juce::String, juce::Array<juce::File>>& now)
+{
+    const int limit = std::max(64, files.size() / 8);
+    int edits = 0;
+    const auto change = [&files, &edits](const juce::File& file, bool add) {
+        const int at = PresetFiles::insertionPoint(files, file);
+        const bool present = at < files.size() && files.getReference(at) == file;
+        if (add && !present)
+            files.insert(at, file);
+        else if (!add && present)
+            files.remove(at);
+        ++edits;
+    };
+    const juce::Array<juce::File> none;
+    for (const auto& [folder, old] : before)
+    {
+        const auto found = now.find(folder);
+        const auto& fresh = found != now.end() ? found->second : none;
+        if (old == fresh)
+            continue;
+        for (const auto& file : old)
+            if (!containsInOrder(fresh, file))
+                change(file, false);
+        for (const auto& file : fresh)
+            if (!containsInOrder(old, file))
+                change(file, true);
+        if (edits > limit)
+            return std::nullopt;
+    }
+    for (const auto& [folder, fresh] : now)
+        if (before.count(folder) == 0)
+        {
+            for (const auto& file : fresh)
+                change(file, true);
+            if (edits > limit)
+                return std::nullopt;
+        }
+    return files;
+}
 } // namespace
 
 class PresetListing::Worker : public juce::Thread
@@ -36,6 +87,7 @@ private:
 struct PresetListing::Walk
 {
     std::vector<std::pair<juce::String, uint64_t>> folders;
+    FolderFiles files; // each folder's preset files
 };
 
 PresetListing::PresetListing(RootSource source, const juce::String& ext)
@@ -116,16 +168,28 @@ void PresetListing::buildOnce()
             reached.insert(folder.first);
         for (auto it = cache.begin(); it != cache.end();)
             it = reached.count(it->first) > 0 ? std::next(it) : cache.erase(it);
+        // Sorting 20,000 paths takes a good part of a second: a small change is made to the
+        // listing before instead.
+        std::optional<juce::Array<juce::File>> files;
+        if (!changed)
+            files = previousFiles;
+        else if (handedOverOnce && root == previousRoot)
+            files = updatedListing(previousFiles, previousFolderFiles, walked.files);
+        if (!files)
+            files = PresetFiles::flatten(tree);
+
+        handedOverOnce = true;
         previousRoot = root;
         previousVisit = std::move(walked.folders);
+        previousFolderFiles = std::move(walked.files);
+        previousFiles = *files;
 
         // A change reported since the last listing was shown at once; this listing replaces
         // that edited one, so it is handed over even when the disk looks as before.
         if (!changed && !edited)
             return;
-        handedOverOnce = true;
         made->root = root;
-        made->files = PresetFiles::flatten(tree);
+        made->files = std::move(*files);
         made->tree = std::move(tree);
     }
 
@@ -151,6 +215,7 @@ PresetFiles::Folder PresetListing::walk(const juce::File& root, Walk& walked, co
         if (!error && found != cache.end() && !found->second.unsure && found->second.modified == modified)
         {
             walked.folders.emplace_back(key, found->second.version);
+            walked.files[key] = found->second.contents.files;
             return found->second.contents;
         }
 
@@ -165,6 +230,7 @@ PresetFiles::Folder PresetListing::walk(const juce::File& root, Walk& walked, co
         entry.modified = modified;
         entry.unsure = error || readAt - modified < kUnsureAfterChange;
         walked.folders.emplace_back(key, entry.version);
+        walked.files[key] = contents.files;
         return contents;
     };
     return PresetFiles::scan(root, readFolder, shouldStop);

@@ -7,7 +7,8 @@
 // - refresh() walks the tree again in the background. A folder whose modification time has not
 //   changed is not read again (nor one read long enough after its last change that the time
 //   would show a later one), so a refresh of an unchanged tree costs a stat and a link check
-//   per folder, and a new listing is handed over only when something changed.
+//   per folder, and a new listing is handed over only when something changed; a few changed
+//   folders are put into the listing before instead of sorting every file again.
 // - The folder is asked of rootSource at every refresh, so a change of the presets folder is
 //   followed.
 // - fileWritten and fileMoved report a change made through this program: the listing shows it
@@ -97,6 +98,7 @@ private:
         PresetFiles::FolderContents contents;
         uint64_t version = 0; // a new number whenever the contents changed
     };
+    using FolderFiles = std::map<juce::String, juce::Array<juce::File>>;
     struct Walk;
     struct Finished
     {
@@ -132,6 +134,8 @@ private:
     uint64_t nextVersion = 1;
     juce::File previousRoot;
     std::vector<std::pair<juce::String, uint64_t>> previousVisit;
+    FolderFiles previousFolderFiles;
+    juce::Array<juce::File> previousFiles;
     bool handedOverOnce = false;
 
     // Declared last: stopped before anything it touches goes.

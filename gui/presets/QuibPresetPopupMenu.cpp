@@ -92,14 +92,16 @@ void QuibPresetPopupMenu::buildPresetMenu(juce::PopupMenu& menu, std::map<int, j
     {
         const int id = firstPreset + idCounter++;
         menu.addItem(id, file.getFileNameWithoutExtension(), true, current != juce::File() && current == file);
-        idToPath[id] = file.getFullPathName();
+        // Ids only grow: each goes in at the end.
+        idToPath.emplace_hint(idToPath.end(), id, file.getFullPathName());
     }
     for (const auto& sub : folder.subFolders)
     {
         juce::PopupMenu subMenu;
         buildPresetMenu(subMenu, idToPath, sub, currentPath, folderCounter, idCounter);
-        menu.addSubMenu(sub.folder.getFileName(), subMenu, true, juce::Image(),
-                        current != juce::File() && current.isAChildOf(sub.folder));
+        const bool onCurrentPath = current != juce::File() && current.isAChildOf(sub.folder);
+        // Moved in: a copy would copy every item below it once per level.
+        menu.addSubMenu(sub.folder.getFileName(), std::move(subMenu), true, juce::Image(), onCurrentPath);
     }
 }
 

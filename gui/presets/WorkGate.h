@@ -30,8 +30,7 @@ public:
     // Worker side: returns at once while open; otherwise waits until it opens or shouldStop()
     // answers true (asked every few milliseconds, so an owner that is going away never waits
     // on a closed gate).
-    template <typename StopCheck>
-    void pass(StopCheck&& shouldStop)
+    template <typename StopCheck> void pass(StopCheck&& shouldStop)
     {
         if (!closed.load())
             return;

@@ -81,14 +81,23 @@ struct OutsideChange
 
 const OutsideChange kOutsideChanges[] = {
     {"a file added at the top", [](auto& f) { f.preset("Pad 3.brenor"); }},
+    {"files added whose places lie between a folder's files",
+     [](auto& f) {
+         f.preset("Bank Deep.brenor");
+         f.preset("Bank.brenor");
+         f.preset("bank/Lead 10.brenor");
+     }},
     {"a file added two folders down", [](auto& f) { f.preset("Bank/Pads/Soft.brenor"); }},
     {"a file removed", [](auto& f) { f.root.getChildFile("Bank/Pads/Warm.brenor").deleteFile(); }},
     {"a file renamed",
-     [](auto& f) {
-         f.root.getChildFile("Bank/Lead.brenor").moveFileTo(f.root.getChildFile("Bank/Lead 2.brenor"));
-     }},
+     [](auto& f) { f.root.getChildFile("Bank/Lead.brenor").moveFileTo(f.root.getChildFile("Bank/Lead 2.brenor")); }},
     {"a file that is no preset added", [](auto& f) { f.root.getChildFile("Bank/readme.txt").create(); }},
     {"a new folder with a preset", [](auto& f) { f.preset("New Bank/Keys/Piano.brenor"); }},
+    {"a new folder with more presets than are put in one by one",
+     [](auto& f) {
+         for (int i = 0; i < 100; ++i)
+             f.preset("Big/p" + juce::String(i) + ".brenor");
+     }},
     {"a folder removed", [](auto& f) { f.root.getChildFile("Bank/Pads").deleteRecursively(); }},
     {"a folder renamed",
      [](auto& f) { f.root.getChildFile("Bank/Pads").moveFileTo(f.root.getChildFile("Bank/Pads Old")); }},
@@ -120,11 +129,17 @@ TEST_F(PresetListingTest, ARefreshOfAnUnchangedFolderHandsOverNothingNew)
 {
     for (const auto* path : {"a.brenor", "Bank/b.brenor", "Bank/Pads/c.brenor"})
         folder.preset(path);
-    age(root);
-    ASSERT_TRUE(refreshed(listing));
-    const auto first = listing.current();
-    ASSERT_TRUE(refreshed(listing));
-    EXPECT_EQ(listing.current(), first) << "the same listing object: nothing was sorted or handed over again";
+    // Folders changed a moment ago are read again, but give the same contents.
+    for (const bool aged : {false, true})
+    {
+        SCOPED_TRACE(aged ? "folder times trusted" : "folders just changed");
+        if (aged)
+            age(root);
+        ASSERT_TRUE(refreshed(listing));
+        const auto first = listing.current();
+        ASSERT_TRUE(refreshed(listing));
+        EXPECT_EQ(listing.current(), first) << "the same listing object: nothing was sorted or handed over again";
+    }
 }
 
 TEST_F(PresetListingTest, ChangesMadeThroughTheProgramShowAtOnce)
