@@ -36,14 +36,17 @@ std::optional<juce::Array<juce::File>> updatedListing(juce::Array<juce::File> fi
 {
     const int limit = std::max(64, files.size() / 8);
     int edits = 0;
-    const auto change = [&files, &edits](const juce::File& file, bool add) {
+    // False once there were too many.
+    const auto change = [&files, &edits, limit](const juce::File& file, bool add) {
+        if (++edits > limit)
+            return false;
         const int at = PresetFiles::insertionPoint(files, file);
         const bool present = at < files.size() && files.getReference(at) == file;
         if (add && !present)
             files.insert(at, file);
         else if (!add && present)
             files.remove(at);
-        ++edits;
+        return true;
     };
     const juce::Array<juce::File> none;
     for (const auto& [folder, old] : before)
@@ -53,22 +56,17 @@ std::optional<juce::Array<juce::File>> updatedListing(juce::Array<juce::File> fi
         if (old == fresh)
             continue;
         for (const auto& file : old)
-            if (!containsInOrder(fresh, file))
-                change(file, false);
+            if (!containsInOrder(fresh, file) && !change(file, false))
+                return std::nullopt;
         for (const auto& file : fresh)
-            if (!containsInOrder(old, file))
-                change(file, true);
-        if (edits > limit)
-            return std::nullopt;
+            if (!containsInOrder(old, file) && !change(file, true))
+                return std::nullopt;
     }
     for (const auto& [folder, fresh] : now)
         if (before.count(folder) == 0)
-        {
             for (const auto& file : fresh)
-                change(file, true);
-            if (edits > limit)
-                return std::nullopt;
-        }
+                if (!change(file, true))
+                    return std::nullopt;
     return files;
 }
 } // namespace
@@ -248,7 +246,11 @@ juce::Array<juce::File> PresetListing::listNow(const juce::File& root, const Pre
         const auto tree = walk(root, walked, stop);
         if (stop())
             return {};
-        files = PresetFiles::flatten(tree);
+        // The background listing's files, brought up to date, when it lists the same folder.
+        std::optional<juce::Array<juce::File>> updated;
+        if (handedOverOnce && root == previousRoot)
+            updated = updatedListing(previousFiles, previousFolderFiles, walked.files);
+        files = updated ? std::move(*updated) : PresetFiles::flatten(tree);
     }
     // The cache is fresh now, so the shared listing catches up cheaply.
     if (!closing)
