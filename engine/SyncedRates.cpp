@@ -1,6 +1,8 @@
 #include "engine/SyncedRates.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace SyncedRates
 {
@@ -45,6 +47,12 @@ constexpr DelayRow kDelayRows[] = {
     {"4/1", 240.0f},      {"8/1.", 360.0f},     {"4/1T", 159.99998f},
 };
 
+static_assert(std::size(kLfoRows) == numSyncedLfoRates);
+static_assert(std::size(kDelayRows) == numSyncedDelayTimes);
+
+// The curve of the free delay time: e^(ln 20 x) runs from 1 to 20.
+constexpr double kDelayCurve = 2.995732273553991;
+
 int arpSyncIndex(float x)
 {
     return static_cast<int>(std::floor(3.0 * static_cast<double>(x) + 0.5));
@@ -65,6 +73,12 @@ const char* getSyncedLfoRate(float& value, float bpm)
     return row.text;
 }
 
+float syncedLfoRateValue(int index)
+{
+    // The index is round(31 v): index / 31 sits in the middle of its step.
+    return static_cast<float>(index) / static_cast<float>(numSyncedLfoRates - 1);
+}
+
 const char* getSyncedDelayTime(float& value)
 {
     const double scaled = std::floor(17.0 * static_cast<double>(value));
@@ -76,10 +90,24 @@ const char* getSyncedDelayTime(float& value)
     return row.text;
 }
 
+float syncedDelayTimeValue(int index)
+{
+    // The index is floor(17 v): the middle of each step, and 1 for the last row, which only
+    // the very top of the range selects.
+    const auto steps = static_cast<float>(numSyncedDelayTimes - 1);
+    return index >= numSyncedDelayTimes - 1 ? 1.0f : (static_cast<float>(index) + 0.5f) / steps;
+}
+
 float freeDelayTime(float x)
 {
-    const double curve = (std::exp(2.995732273553991 * static_cast<double>(x)) - 1.0) / 19.0;
+    const double curve = (std::exp(kDelayCurve * static_cast<double>(x)) - 1.0) / 19.0;
     return static_cast<float>(curve * 0.9900000095367432 + 0.009999999776482582);
+}
+
+float freeDelayTimeValue(float fraction)
+{
+    const double curve = (static_cast<double>(fraction) - 0.009999999776482582) / 0.9900000095367432;
+    return static_cast<float>(std::log(std::max(0.0, curve) * 19.0 + 1.0) / kDelayCurve);
 }
 
 float arpSyncFactor(float x)
@@ -95,6 +123,12 @@ float arpSyncFactor(float x)
         default:
             return 0.5f;
     }
+}
+
+float arpSyncValue(int index)
+{
+    // The index is round(3 x).
+    return static_cast<float>(index) / static_cast<float>(numArpSyncRates - 1);
 }
 
 const char* arpSyncLabel(float x)

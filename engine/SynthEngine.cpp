@@ -150,6 +150,17 @@ void SynthEngine::setSustain(bool down)
     sustainedNotes.clear();
 }
 
+void SynthEngine::endHeldKeys()
+{
+    // A key held across the switch sends its note-off in the other mode, where the note
+    // input ignores it; without this the arpeggiator would play its pattern on and on.
+    arpSeqController->clearNotes();
+    arpSeqActive = false;
+    sustainedNotes.clear();
+    noteReceiver->releaseGatedVoices();
+    noteReceiver->clearHeldNotes();
+}
+
 void SynthEngine::allNotesOff()
 {
     paramListener->pitchwheel = 0.0f;
@@ -162,4 +173,28 @@ void SynthEngine::allNotesOff()
     sustainedNotes.clear();
     freeEnvelope->phase = 0.0f;
     sustainPedal = false;
+}
+
+void SynthEngine::silenceAllNotes()
+{
+    voiceManager->silenceAllVoices();
+    arpSeqController->clearNotes();
+    sustainedNotes.clear();
+    sustainPedal = false;
+    arpSeqActive = false;
+    freeEnvelope->phase = 0.0f;
+}
+
+void SynthEngine::chokeNote(int note)
+{
+    if (note < 0)
+    {
+        sustainedNotes.clear();
+        arpSeqController->clearNotes();
+        voiceManager->chokeAllNotes();
+        return;
+    }
+    sustainedNotes.remove(note);
+    arpSeqController->removeHeldNote(note);
+    voiceManager->chokeNote(note);
 }

@@ -45,6 +45,19 @@ public:
     // no audio is processed (prepareToPlay); other threads use requestAllNotesOff.
     void allNotesOff();
 
+    // Audio thread, at a switch of the MPE mode: the keys held before it end with it. The
+    // arpeggiator and sequencer forget their keys and stop stepping, the pedal lets go of
+    // the notes it holds and every gated voice is released. Wheels, pedal state and the free
+    // envelope stay as they are.
+    void endHeldKeys();
+    // Audio thread, for a host's reset: every voice silent at once, no key held by the
+    // player, the pedal or the arpeggiator/sequencer, the free envelope at its start.
+    void silenceAllNotes();
+    // Audio thread, for a host's choke: the note's voices stop within a few milliseconds,
+    // and neither the pedal nor the arpeggiator/sequencer keeps the key. A note below 0
+    // chokes every note.
+    void chokeNote(int note);
+
     // Any thread: the audio thread ends all notes, or releases the sounding voices, at the
     // next block start or MIDI event.
     void requestAllNotesOff() { allNotesOffRequested.store(true, std::memory_order_release); }

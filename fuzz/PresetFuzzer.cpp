@@ -52,7 +52,8 @@ void checkEngineSections(QuibAudioProcessor& p)
     const auto& model = p.getEditorModel();
     for (const auto& c : model.connections())
         check(ModMatrix::isValidSource(c.source) && ModMatrix::isValidTarget(c.target) &&
-              ModMatrix::isValidSource(c.amountsource) && std::isfinite(c.depth) && inUnitRange(c.modIntensity));
+              ModMatrix::isValidSource(c.amountsource) && std::isfinite(c.modIntensity) &&
+              std::abs(c.depth) <= MatrixConnection::maxDepth); // false for NaN
 
     const auto points = model.envelopePoints();
     check(points.size() >= 2 && points.size() <= static_cast<size_t>(FreeEnvelope::capacity));
@@ -65,9 +66,9 @@ void checkEngineSections(QuibAudioProcessor& p)
     for (const float step : model.envelopeSteps())
         check(step >= -1.0f && step <= 1.0f);
 
+    // Offsets, velocities and lengths are kept as stored; the sequencer bounds them as it plays.
     for (const auto& step : model.sequencerSteps())
-        check(step.noteoffset >= -48 && step.noteoffset <= 48 && inUnitRange(step.velocity) &&
-              inUnitRange(step.length));
+        check(std::isfinite(step.velocity) && std::isfinite(step.length));
 
     for (const float pitch : model.tuningTable())
         check(std::isfinite(pitch));
@@ -88,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     block.append(data, size);
     p.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
 
-    // As a preset document.
-    if (auto element = PresetText::parse(data, size))
+    // As a preset file, which may come in UTF-16 or Latin-1.
+    if (auto element = PresetText::parseDocument(data, size))
         p.loadPresetXml(element.get());
 
     checkParameters(p);

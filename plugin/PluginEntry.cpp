@@ -4,8 +4,16 @@
 #include "plugin/clap/ClapCapabilities.h"
 #include "processor/QuibAudioProcessor.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
+// The switches whose value changes how another parameter's value reads: the LFO rates and
+// the delay time show note values while synced, the arpeggiator's tempo likewise.
+constexpr ParamId kValueTextSwitches[] = {ParamId::lfo1Sync, ParamId::lfo2Sync, ParamId::delaySync,
+                                          ParamId::arpSeqTempoSync};
+
 class PluginProcessor final : public QuibAudioProcessor, public ClapCapabilities
 {
 public:
@@ -13,7 +21,11 @@ public:
         : QuibAudioProcessor([](QuibAudioProcessor& processor) -> juce::AudioProcessorEditor* {
               return new QuibAudioProcessorEditor(processor);
           })
-    {}
+    {
+        for (const ParamId id : kValueTextSwitches)
+            if (auto* parameter = params->getParameter(id))
+                textSwitchIndices[textSwitchCount++] = parameter->getParameterIndex();
+    }
 
     // The host's note expressions (tuning, brightness, pressure) reach the MPE processor at
     // the sample the wrapper delivers them; every other event stays with the wrapper.
@@ -32,6 +44,36 @@ public:
     }
 
     bool isKeySounding(int key) const override { return QuibAudioProcessor::isKeySounding(key); }
+
+    bool chokeKey(int key) override
+    {
+        chokeNote(key);
+        return true;
+    }
+
+    bool setParameterOnAudioThread(int parameterIndex, float normalisedValue) override
+    {
+        applyParameterOnAudioThread(parameterIndex, normalisedValue);
+        return true;
+    }
+
+    StateLoad loadState(const void* data, int sizeInBytes) override
+    {
+        return applyHostState(data, sizeInBytes) ? StateLoad::applied : StateLoad::refused;
+    }
+
+    bool switchesValueTexts(int parameterIndex) const override
+    {
+        const auto* end = textSwitchIndices + textSwitchCount;
+        return std::find(textSwitchIndices, end, parameterIndex) != end;
+    }
+
+    // The cutoffs read differently in legacy mode.
+    uint32_t valueTextContext() const override { return params->legacyMode.load() ? 1u : 0u; }
+
+private:
+    int textSwitchIndices[std::size(kValueTextSwitches)] = {};
+    int textSwitchCount = 0;
 };
 } // namespace
 

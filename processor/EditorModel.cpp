@@ -177,7 +177,7 @@ void EditorModel::setSequencerStep(int index, const SequencerStep::Values& value
     if (!juce::isPositiveAndBelow(index, numSequencerSteps))
         return;
     auto& sequencer = *engine.arpSeqController->stepSequencer;
-    sequencer.steps[static_cast<size_t>(index)].setValues(values.limited());
+    sequencer.steps[static_cast<size_t>(index)].setValues(values.finite());
     sequencer.markChanged();
 }
 

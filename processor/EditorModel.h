@@ -119,7 +119,9 @@ public:
     // Sequencer. A step is read and replaced as a whole; the audio thread picks up a new
     // step from its next play on.
     std::array<SequencerStep::Values, numSequencerSteps> sequencerSteps() const;
-    // Values are kept in range: note offset -48..48, velocity and length 0..1.
+    // Values are kept as given, also beyond the ranges the step columns offer (a preset may
+    // hold such a step and an edit of one field must not change the others); a velocity or
+    // length that is not a finite number takes its default.
     void setSequencerStep(int index, const SequencerStep::Values& values);
     // 1 to 16 steps in the cycle.
     int sequencerStepCount() const;

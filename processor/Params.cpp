@@ -1,5 +1,7 @@
 #include "processor/Params.h"
 
+#include "processor/TypedTextParameter.h"
+
 #include <cmath>
 
 namespace
@@ -211,15 +213,18 @@ juce::AudioProcessorValueTreeState::ParameterLayout Params::createParameterLayou
 void Params::setupParam(juce::AudioProcessorValueTreeState::ParameterLayout& layout, const Row& row)
 {
     const auto kind = row.text;
+    const auto maximum = row.maximum;
     auto attributes = juce::AudioParameterFloatAttributes()
                           .withStringFromValueFunction(
                               [this, kind](float value, int) { return ValueTexts::text(kind, value, *this); })
                           .withMeta(row.meta)
                           .withAutomatable(row.automatable);
 
-    auto parameter = std::make_unique<juce::AudioParameterFloat>(
+    // A typed text is read as the inverse of the same kind's value text.
+    auto parameter = std::make_unique<TypedTextParameter>(
         juce::ParameterID{ParameterIds::text(row.id), 1}, row.name,
-        juce::NormalisableRange<float>(0.0f, row.maximum, 0.0f, 1.0f), row.defaultValue, attributes);
+        juce::NormalisableRange<float>(0.0f, maximum, 0.0f, 1.0f), row.defaultValue, attributes,
+        [this, kind, maximum](const juce::String& typed) { return ValueTexts::read(kind, typed, maximum, *this); });
 
     parameterMap.set(ParameterIds::text(row.id), parameter.get());
     byId[static_cast<size_t>(ParameterIds::tableIndex(row.id))] = parameter.get();

@@ -93,3 +93,21 @@ void QuibAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
         applyDocument(element.get(), DocumentKind::hostState);
     }
 }
+
+bool QuibAudioProcessor::applyHostState(const void* data, int sizeInBytes)
+{
+    if (data == nullptr)
+        return false;
+    // A block cut short, with fewer text bytes than its count says, is refused too: the
+    // parser takes a document cut inside its first tag for a whole one, which would reset
+    // every parameter the missing part holds.
+    if (sizeInBytes > 8 &&
+        static_cast<int64_t>(juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4))) > sizeInBytes - 8)
+        return false;
+    auto element = PresetText::parseStateBlock(data, sizeInBytes);
+    if (element == nullptr)
+        return false;
+    const juce::ScopedLock scope(presetLock);
+    applyDocument(element.get(), DocumentKind::hostState);
+    return true;
+}

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace PresetSections
@@ -51,6 +52,14 @@ ModMatrix* matrixOf(SynthEngine& engine)
 float clampedNumber(const juce::XmlElement& element, const char* name, double fallback, float low, float high)
 {
     return juce::jlimit(low, high, static_cast<float>(readNumber(element, name, fallback)));
+}
+
+// A number kept as the document holds it, as near as a float comes: a magnitude beyond the
+// float range becomes the largest float of its sign, so that it is written back as a number.
+float storedNumber(const juce::XmlElement& element, const char* name, double fallback)
+{
+    constexpr double largest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(readNumber(element, name, fallback), -largest, largest));
 }
 
 SplinePoint readPoint(const juce::XmlElement& element)
@@ -158,13 +167,12 @@ void readSequencer(const juce::XmlElement& root, StepSequencer& sequencer)
             if (count >= parsed.size())
                 break;
             auto& step = parsed[count++];
-            step.noteoffset = juce::jlimit(-SequencerStep::maxNoteOffset, SequencerStep::maxNoteOffset,
-                                           child->getIntAttribute("noteoffset", 0));
+            step.noteoffset = readInteger(*child, "noteoffset", 0);
             step.pause = child->getBoolAttribute("pause", false);
             step.slide = child->getBoolAttribute("slide", false);
             step.slideadsr = child->getBoolAttribute("slideadsr", false);
-            step.velocity = clampedNumber(*child, "velocity", 0.5, 0.0f, 1.0f);
-            step.length = clampedNumber(*child, "length", 1.0, 0.0f, 1.0f);
+            step.velocity = storedNumber(*child, "velocity", 0.5);
+            step.length = storedNumber(*child, "length", 1.0);
         }
     }
 
@@ -242,8 +250,8 @@ void readMatrix(const juce::XmlElement& root, ModMatrix* matrix)
             connection.target = child->getIntAttribute("target", 0);
             connection.amountsource = child->getIntAttribute("amountsource", 13);
             connection.snap = child->getBoolAttribute("snap", false);
-            // The amount knob's range; beyond it the squared depth would grow without bound.
-            connection.modIntensity = clampedNumber(*child, "modIntensity", 0.5, 0.0f, 1.0f);
+            // Kept as stored, also beyond the knob's range; the depth is bounded instead.
+            connection.modIntensity = storedNumber(*child, "modIntensity", 0.5);
             connection.depth = MatrixConnection::depthForIntensity(connection.modIntensity);
             // An index outside the matrix's tables must never reach them.
             if (ModMatrix::isValidSource(connection.source) && ModMatrix::isValidTarget(connection.target) &&
@@ -267,6 +275,24 @@ std::optional<double> readNumber(const juce::XmlElement& element, const juce::St
 double readNumber(const juce::XmlElement& element, const juce::String& name, double fallback)
 {
     return readNumber(element, name).value_or(fallback);
+}
+
+int32_t readInteger(const juce::XmlElement& element, const juce::String& name, int32_t fallback)
+{
+    if (!element.hasAttribute(name))
+        return fallback;
+    const auto text = element.getStringAttribute(name);
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    constexpr int64_t beyond = int64_t{1} << 32; // past either end of the int32 range
+    int64_t magnitude = 0;
+    for (auto c = p.getAndAdvance(); c >= '0' && c <= '9'; c = p.getAndAdvance())
+        magnitude = std::min(magnitude * 10 + static_cast<int64_t>(c - '0'), beyond);
+    const int64_t value = negative ? -magnitude : magnitude;
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 void writeAll(juce::XmlElement& root, SynthEngine& engine)

@@ -3,6 +3,7 @@
 // first and then publish through the owner's thread-safe setter.
 #pragma once
 
+#include <cstdint>
 #include <juce_core/juce_core.h>
 #include <optional>
 
@@ -25,7 +26,8 @@ void writeAll(juce::XmlElement& root, SynthEngine& engine);
 void readAll(const juce::XmlElement& root, SynthEngine& engine, const PresetLockFlags& flags, bool withMidiMap);
 
 // The "matrix" child. The reader skips connections whose indices lie outside the matrix and
-// derives each depth from "modIntensity"; a missing child empties the matrix.
+// derives each depth from "modIntensity", which it keeps as stored, also beyond the knob's
+// 0..1; a missing child empties the matrix.
 void writeMatrix(juce::XmlElement& root, const ModMatrix* matrix);
 void readMatrix(const juce::XmlElement& root, ModMatrix* matrix);
 
@@ -37,11 +39,17 @@ void writeEnvelope(juce::XmlElement& root, const FreeEnvelope& envelope);
 void readEnvelope(const juce::XmlElement& root, FreeEnvelope& envelope);
 
 // The "sequencer" child. Up to sixteen steps are read in order; steps without a child keep
-// their values. Note offsets are limited to -48..48, velocities and lengths to 0..1.
+// their values. Offsets, velocities and lengths are kept as stored, whatever their range.
 void writeSequencer(juce::XmlElement& root, const StepSequencer& sequencer);
 void readSequencer(const juce::XmlElement& root, StepSequencer& sequencer);
 
 // A number attribute; missing, or not a finite number ("nan", "inf"), gives nothing.
 std::optional<double> readNumber(const juce::XmlElement& element, const juce::String& name);
 double readNumber(const juce::XmlElement& element, const juce::String& name, double fallback);
+
+// An integer attribute read as the framework reads one (leading blanks, an optional minus
+// sign, the digits up to the first other character; no digits read 0), but a value beyond
+// the int32 range gives the nearest end of it instead of wrapping round; missing gives the
+// fallback.
+int32_t readInteger(const juce::XmlElement& element, const juce::String& name, int32_t fallback);
 } // namespace PresetSections

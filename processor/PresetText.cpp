@@ -1,5 +1,6 @@
 #include "processor/PresetText.h"
 
+#include "processor/TextDecoding.h"
 #include "processor/Utf8Check.h"
 
 #include <string_view>
@@ -40,9 +41,24 @@ std::optional<juce::String> textOf(const void* data, size_t size)
     return juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size()));
 }
 
+std::optional<juce::String> documentTextOf(const void* data, size_t size)
+{
+    if (data == nullptr)
+        return std::nullopt;
+    const auto utf8 = textdecoding::toUtf8(data, size);
+    return textOf(utf8.data(), utf8.size());
+}
+
 std::unique_ptr<juce::XmlElement> parse(const void* data, size_t size)
 {
     if (const auto text = textOf(data, size))
+        return juce::parseXML(*text);
+    return nullptr;
+}
+
+std::unique_ptr<juce::XmlElement> parseDocument(const void* data, size_t size)
+{
+    if (const auto text = documentTextOf(data, size))
         return juce::parseXML(*text);
     return nullptr;
 }
@@ -57,7 +73,7 @@ std::unique_ptr<juce::XmlElement> parse(const juce::File& file)
     juce::MemoryBlock bytes;
     if (!file.existsAsFile() || !file.loadFileAsData(bytes))
         return nullptr;
-    return parse(bytes.getData(), bytes.getSize());
+    return parseDocument(bytes.getData(), bytes.getSize());
 }
 
 std::unique_ptr<juce::XmlElement> parseStateBlock(const void* data, int sizeInBytes)

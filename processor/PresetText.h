@@ -1,6 +1,6 @@
 // Turns the text of a preset file, of a host-state block or of the factory bank into an
 // element. Texts come from outside (files, hosts, other programs), so the framework's parser
-// only sees texts it is known to read safely and to finish on.
+// only sees well-formed UTF-8 that it is known to read safely and to finish on.
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -9,18 +9,27 @@
 
 namespace PresetText
 {
-// The text of bytes from outside, up to the first zero byte and without a UTF-8 byte-order
-// mark, or none when the framework's parser cannot take it: bytes that are not well-formed
-// UTF-8 (its UTF-8 reading runs past the end of a truncated sequence), or a processing
-// instruction ("<?...?>") after the start of the root element (it loops for ever on one
-// followed by text inside an element).
+// The text of bytes that this program wrote as UTF-8 (the host state, the factory bank, the
+// settings), up to the first zero byte and without a UTF-8 byte-order mark, or none when the
+// framework's parser cannot take it: bytes that are not well-formed UTF-8 (its UTF-8 reading
+// runs past the end of a truncated sequence), or a processing instruction ("<?...?>") after
+// the start of the root element (it loops for ever on one followed by text inside an element).
 std::optional<juce::String> textOf(const void* data, size_t size);
 
-// The element of a document, or none when the text does not parse or is refused as above.
+// The text of a document a user brings (a preset file): UTF-16 by its byte-order mark, UTF-8,
+// or Latin-1 when the bytes are not well-formed UTF-8, then refused only for a processing
+// instruction inside the root element, as above.
+std::optional<juce::String> documentTextOf(const void* data, size_t size);
+
+// The element of our own bytes or text, or none when the text does not parse or is refused.
 std::unique_ptr<juce::XmlElement> parse(const void* data, size_t size);
 std::unique_ptr<juce::XmlElement> parse(const juce::String& text);
 
-// The same for a whole file; a missing or unreadable file gives none.
+// The element of a user's document (documentTextOf), or none.
+std::unique_ptr<juce::XmlElement> parseDocument(const void* data, size_t size);
+
+// The element of a preset file, read as a user's document; a missing or unreadable file gives
+// none.
 std::unique_ptr<juce::XmlElement> parse(const juce::File& file);
 
 // The element of a host-state block: the magic "VC2!", a 32-bit little-endian byte count

@@ -11,6 +11,9 @@
 #include "engine/tuning/MtsClient.h"
 #include "processor/QuibProperties.h"
 
+#include <algorithm>
+#include <cmath>
+
 QuibAudioProcessor::QuibAudioProcessor(EditorFactory factory)
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       params(std::make_unique<Params>(*this)), touchedParameterId(*params->parameterState),
@@ -44,6 +47,27 @@ QuibAudioProcessor::QuibAudioProcessor(EditorFactory factory)
         loadPresetFile(defaultPreset.getFullPathName());
 
     cachedTempo = -1.0f;
+
+    // Every object that listens to the parameter state: a host value taken on the audio
+    // thread reaches them directly, without the state's listener locks.
+    engineListeners = {engine->paramListener.get(),
+                       engine.get(),
+                       engine->arpSeqController.get(),
+                       reverb.get(),
+                       delay.get(),
+                       chorus.get(),
+                       eq.get()};
+    for (auto* parameter : getParameters())
+    {
+        HostParameter entry;
+        entry.parameter = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+        if (entry.parameter != nullptr)
+        {
+            entry.stateValue = state.getRawParameterValue(entry.parameter->paramID);
+            entry.switchesMpe = entry.parameter->paramID == ParameterIds::text(ParamId::mpeEnabled);
+        }
+        hostParameters.push_back(entry);
+    }
 }
 
 QuibAudioProcessor::~QuibAudioProcessor()
@@ -73,6 +97,41 @@ void QuibAudioProcessor::prepareToPlay(double sampleRate, int)
     }
     engine->allNotesOff();
     engine->setSustain(false);
+    lastOutput = {};
+    declickRemaining = 0;
+}
+
+void QuibAudioProcessor::reset()
+{
+    soundResetRequested.store(true, std::memory_order_release);
+}
+
+void QuibAudioProcessor::silenceEverything()
+{
+    mpeProcessor->releaseAllNotes();
+    engine->silenceAllNotes();
+    delay->silence();
+    reverb->silence();
+    chorus->silence();
+    eq->silence();
+    // The output would jump from its last sample to silence; a fade from that sample
+    // over a millisecond takes the click out.
+    declickFrom = lastOutput;
+    declickLength = std::max(1, static_cast<int>(0.001f * engineSampleRate));
+    declickRemaining = declickLength;
+}
+
+void QuibAudioProcessor::applyDeclick(float* left, float* right, int numSamples)
+{
+    constexpr float pi = 3.14159265f;
+    const float span = static_cast<float>(declickLength + 1);
+    for (int i = 0; i < numSamples && declickRemaining > 0; ++i, --declickRemaining)
+    {
+        // A raised cosine from about 1 down to about 0.
+        const float weight = 0.5f * (1.0f - std::cos(pi * static_cast<float>(declickRemaining) / span));
+        left[i] += declickFrom[0] * weight;
+        right[i] += declickFrom[1] * weight;
+    }
 }
 
 void QuibAudioProcessor::followHostTransport()
@@ -148,7 +207,11 @@ void QuibAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
     }
 
     engine->handlePendingRequests();
-    mpeProcessor->applyPendingModeSwitch();
+    if (mpeProcessor->applyPendingModeSwitch())
+        engine->endHeldKeys();
+    if (soundResetRequested.load(std::memory_order_relaxed) &&
+        soundResetRequested.exchange(false, std::memory_order_acquire))
+        silenceEverything();
     engine->paramListener->mtsClient->refresh();
 
     followHostTransport();
@@ -176,6 +239,10 @@ void QuibAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
                 processMidiAtSample(j);
                 renderSample(left[j], right[j]);
             }
+        if (declickRemaining > 0)
+            applyDeclick(left, right, numSamples);
+        if (numSamples > 0)
+            lastOutput = {left[numSamples - 1], right[numSamples - 1]};
     }
 
     // Events stamped past the block's end, or in a block that rendered nothing, are still
@@ -225,6 +292,34 @@ void QuibAudioProcessor::applyNoteExpression(int expressionId, int key, double v
 bool QuibAudioProcessor::isKeySounding(int key) const
 {
     return engine->voiceManager->isNoteSounding(key);
+}
+
+void QuibAudioProcessor::chokeNote(int key)
+{
+    engine->chokeNote(key);
+}
+
+void QuibAudioProcessor::applyParameterOnAudioThread(int hostIndex, float normalisedValue)
+{
+    if (!juce::isPositiveAndBelow(hostIndex, static_cast<int>(hostParameters.size())) ||
+        !std::isfinite(normalisedValue))
+        return;
+    const auto& entry = hostParameters[static_cast<size_t>(hostIndex)];
+    if (entry.parameter == nullptr)
+        return;
+
+    auto& parameter = *entry.parameter;
+    static_cast<juce::AudioProcessorParameter&>(parameter).setValue(juce::jlimit(0.0f, 1.0f, normalisedValue));
+    // The plain value exactly as the parameter state derives it, so that when the listeners
+    // are told later the state finds its value unchanged and calls no engine listener again.
+    const float plain = parameter.convertFrom0to1(parameter.getValue());
+    if (entry.stateValue != nullptr)
+        entry.stateValue->store(plain);
+
+    for (auto* listener : engineListeners)
+        listener->parameterChanged(parameter.paramID, plain);
+    if (entry.switchesMpe)
+        mpeProcessor->parameterChanged(parameter.paramID, plain);
 }
 
 juce::AudioProcessorEditor* QuibAudioProcessor::createEditor()

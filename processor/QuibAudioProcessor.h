@@ -11,6 +11,7 @@
 #include "processor/PresetLocks.h"
 #include "processor/TouchedParameter.h"
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -41,6 +42,10 @@ public:
     const juce::String getName() const override { return "Brenor"; }
     void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
+    // Any thread: silences everything at the start of the next block, as a host's reset asks:
+    // every voice, every held key and the pedal, the effect lines; the jump is smoothed over
+    // a millisecond from the last sample played.
+    void reset() override;
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
 
@@ -60,6 +65,10 @@ public:
 
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
+    // setStateInformation that tells whether the block was applied: false for a block that
+    // is ignored (too short, another magic, no text, text that does not parse) and for one
+    // cut short (fewer text bytes than its count says), which changes nothing either.
+    bool applyHostState(const void* data, int sizeInBytes);
 
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
@@ -94,6 +103,17 @@ public:
     // Audio thread.
     void applyNoteExpression(int expressionId, int key, double value);
     bool isKeySounding(int key) const;
+    // Audio thread, for formats that choke notes (CLAP): the key's voices stop within a few
+    // milliseconds, released or not, and nothing holds the key any more; a key below 0
+    // chokes every key.
+    void chokeNote(int key);
+
+    // Audio thread: a host's new value for the parameter at this host index, applied to the
+    // engine from the next sample on without a lock. The parameter takes the value too, but
+    // its listeners (editor, wrapper) are not called: the caller tells them later from
+    // another thread, when the parameter state already holds the value and calls no engine
+    // listener again.
+    void applyParameterOnAudioThread(int hostIndex, float normalisedValue);
 
     // MIDI events due at this sample of the current block, then one stereo sample.
     void processMidiAtSample(int sampleIndex);
@@ -128,6 +148,26 @@ private:
     std::unique_ptr<EditorModel> editorModel;
     float engineSampleRate = 44100.0f;
     float cachedTempo = -1.0f;
+
+    // A host's reset, carried out by the audio thread at the start of a block.
+    std::atomic<bool> soundResetRequested{false};
+    void silenceEverything();
+    // The last sample played, and the fade from it that follows a reset.
+    std::array<float, 2> lastOutput{}, declickFrom{};
+    int declickLength = 1, declickRemaining = 0;
+    void applyDeclick(float* left, float* right, int numSamples);
+
+    // For applyParameterOnAudioThread: by host index, the parameter, the parameter state's
+    // value of it and whether the MPE processor listens to it; and the engine objects that
+    // listen to parameters (each ignores the IDs it does not know).
+    struct HostParameter
+    {
+        juce::RangedAudioParameter* parameter = nullptr;
+        std::atomic<float>* stateValue = nullptr;
+        bool switchesMpe = false;
+    };
+    std::vector<HostParameter> hostParameters;
+    std::vector<juce::AudioProcessorValueTreeState::Listener*> engineListeners;
 
     EditorFactory editorFactory;
 

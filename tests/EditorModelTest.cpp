@@ -252,15 +252,18 @@ TEST_F(EditorModelTest, EnvelopePlaybackShowsWhereTheAudioThreadPlays)
     EXPECT_NE(model().envelopePlayback().position, before) << "the shared phase runs";
 }
 
-TEST_F(EditorModelTest, SequencerStepsAreKeptInRange)
+TEST_F(EditorModelTest, SequencerStepsAreKeptAsGivenButNumbersStayFinite)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     model().setSequencerStep(0, {true, true, false, 100, 2.0f, nan});
-    model().setSequencerStep(1, {false, false, true, -100, -1.0f, 0.25f});
+    model().setSequencerStep(1, {false, false, true, -100, -1.0f, 2.5f});
+    model().setSequencerStep(2, {false, false, false, std::numeric_limits<int32_t>::min(), inf, -inf});
     model().setSequencerStep(16, {true, true, true, 1, 1.0f, 1.0f});
     const auto steps = model().sequencerSteps();
-    EXPECT_EQ(steps[0], (SequencerStep::Values{true, true, false, 48, 1.0f, 1.0f}));
-    EXPECT_EQ(steps[1], (SequencerStep::Values{false, false, true, -48, 0.0f, 0.25f}));
+    EXPECT_EQ(steps[0], (SequencerStep::Values{true, true, false, 100, 2.0f, 1.0f}));
+    EXPECT_EQ(steps[1], (SequencerStep::Values{false, false, true, -100, -1.0f, 2.5f}));
+    EXPECT_EQ(steps[2], (SequencerStep::Values{false, false, false, std::numeric_limits<int32_t>::min(), 0.5f, 1.0f}));
     EXPECT_EQ(steps[15], SequencerStep::Values{});
 
     model().setCopiedSequencerStep(5);

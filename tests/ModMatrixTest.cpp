@@ -345,18 +345,22 @@ TEST_F(ModMatrixTest, ReplacingTheListKeepsValidConnectionsAndResetsTheRows)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     juce::Array<MatrixConnection> document;
     document.add({M::lfo2Source, M::fmTarget, 13, 0.25f, 0.75f, true});
-    document.add({26, 0, 13, 1.0f, 1.0f, false});                    // source out of range
-    document.add({0, 31, 13, 1.0f, 1.0f, false});                    // target out of range
-    document.add({0, 0, -1, 1.0f, 1.0f, false});                     // amount source out of range
-    document.add({M::lfo2Source, M::fmTarget, 19, nan, nan, false}); // duplicate pair, bad amount
+    document.add({26, 0, 13, 1.0f, 1.0f, false});                              // source out of range
+    document.add({0, 31, 13, 1.0f, 1.0f, false});                              // target out of range
+    document.add({0, 0, -1, 1.0f, 1.0f, false});                               // amount source out of range
+    document.add({M::lfo2Source, M::fmTarget, 19, nan, nan, false});           // duplicate pair, bad amount
+    document.add({M::lfo1Source, M::osc1TuneTarget, 13, 1e30f, 1e15f, false}); // far beyond the knob
     const auto before = matrix.version();
-    EXPECT_EQ(matrix.setConnections(document), 2);
+    EXPECT_EQ(matrix.setConnections(document), 3);
     EXPECT_EQ(matrix.version(), before + 1);
 
     const auto list = matrix.getConnections();
-    ASSERT_EQ(list.size(), 2);
+    ASSERT_EQ(list.size(), 3);
     EXPECT_EQ(list[0], document[0]);
     EXPECT_EQ(list[1], (MatrixConnection{M::lfo2Source, M::fmTarget, 19, 0.0f, 0.5f, false}));
+    EXPECT_EQ(list[2],
+              (MatrixConnection{M::lfo1Source, M::osc1TuneTarget, 13, MatrixConnection::maxDepth, 1e15f, false}))
+        << "the amount is kept, the depth bounded";
 
     matrix.currentVoice = 5;
     matrix.evaluate();

@@ -89,13 +89,16 @@ TEST(ParameterTable, NormalisedValuesByIdIncludingUnknownIds)
     EXPECT_EQ(params.getParameterValue(""), 0.0f);
 }
 
-TEST(ParameterTable, TypedTextIsParsedAsAPlainNumber)
+// A typed text is read as the parameter's own value text: pan shows -1 .. 1, so "0.70" is the
+// plain value 0.85 (the full table is in ParameterTypedTextTest).
+TEST(ParameterTable, TypedTextIsReadAsTheValueText)
 {
     presetfolders::useFolderWithoutDefaultPreset();
     QuibAudioProcessor processor;
     auto* pan = processor.params->getParameter("pan");
-    pan->setValueNotifyingHost(static_cast<juce::AudioProcessorParameter*>(pan)->getValueForText("0.7"));
-    EXPECT_NEAR(pan->get(), 0.7f, 1e-6f);
+    pan->setValueNotifyingHost(static_cast<juce::AudioProcessorParameter*>(pan)->getValueForText("0.70"));
+    EXPECT_NEAR(pan->get(), 0.85f, 1e-6f);
+    EXPECT_EQ(pan->getCurrentValueAsText(), "0.70");
 }
 
 } // namespace

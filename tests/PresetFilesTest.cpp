@@ -2,6 +2,7 @@
 // the exact byte layout of the state.
 #include "support/PresetTestProcessor.h"
 #include "support/ProcessorInternals.h"
+#include "support/TextEncodings.h"
 
 #include <cstring>
 
@@ -45,7 +46,8 @@ TEST_F(PresetTest, FailedLoadsChangeNothing)
     // The framework's parser would never return from this one.
     folder.getChildFile("stalling.brenor").replaceWithText("<Quib-One volume=\"0.1\"><?x?>text</Quib-One>");
     folder.getChildFile("folder.brenor").createDirectory();
-    // Text the framework would read past the end of: refused like any other non-document.
+    // Bytes the framework would read past the end of: read as Latin-1, and refused because the
+    // document is cut short or broken inside, like any other non-document.
     folder.getChildFile("truncated-utf8.brenor").replaceWithText("<Quib-One volume=\"0.1\" presetName=\"\xe2\x82");
     for (const auto& fixture : presetfolders::unreadableTextFixtures())
         fixture.copyFileTo(folder.getChildFile(fixture.getFileNameWithoutExtension() + ".brenor"));
@@ -71,6 +73,29 @@ TEST_F(PresetTest, FailedLoadsChangeNothing)
         EXPECT_EQ(value("volume"), 0.123f) << path;
         EXPECT_EQ(processor->getCurrentPresetName(), "Before") << path;
         EXPECT_EQ(processor->getCurrentPresetPath(), "/before") << path;
+    }
+}
+
+// Other programs and editors save preset files in UTF-16 or in a single-byte encoding; their
+// texts arrive as written.
+TEST_F(PresetTest, PresetFilesInOtherEncodingsLoadWithTheirTextsIntact)
+{
+    const auto zoe = juce::String::fromUTF8("Zo\xc3\xab M\xc3\xbcller");
+    const auto document = textencodings::presetDocument("UTF-8", "presetName=\"" + zoe + "\" volume=\"0.25\"",
+                                                        "<tuningtable name=\"" + zoe + "\"/>");
+    for (const auto& row : textencodings::kEncodings)
+    {
+        SCOPED_TRACE(row.what);
+        const auto file = temporaryFolder().getChildFile(zoe + ".brenor");
+        ASSERT_TRUE(
+            textencodings::write(file, textencodings::encoded(document.replace("UTF-8", row.declared), row.encoding)));
+        set("volume", 0.9f);
+        engineOf(*processor).paramListener->tuningName = "";
+
+        ASSERT_TRUE(processor->loadPresetFile(file.getFullPathName()));
+        EXPECT_EQ(value("volume"), 0.25f);
+        EXPECT_EQ(engineOf(*processor).paramListener->tuningName.get(), zoe);
+        EXPECT_EQ(processor->getCurrentPresetName(), zoe);
     }
 }
 
@@ -207,6 +232,8 @@ TEST_F(PresetTest, BadStateBlocksAreIgnored)
         {"processing instruction inside the root", block("VC2!", 64, "<Quib-One volume=\"0.5\"><?\?>.</Quib-One>")},
         {"truncated UTF-8 sequence", block("VC2!", 30, "<Quib-One volume=\"0.5\" a=\"\xf0\x9f")},
         {"overlong UTF-8 sequence", block("VC2!", 30, "<Quib-One volume=\"0.5\" a=\"\xc0\xbc\"/>")},
+        // The state is our own UTF-8; only a user's preset file may come in another encoding.
+        {"Latin-1 text", block("VC2!", 41, "<Quib-One volume=\"0.5\" presetName=\"Zo\xeb\"/>")},
     };
     for (const auto& c : cases)
     {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(PresetMatrixSection, ConnectionsAreCheckedAndDepthsDerived)
 {
     ParameterOnlyProcessor processor;
@@ -23,11 +25,14 @@ TEST(PresetMatrixSection, ConnectionsAreCheckedAndDepthsDerived)
                        "<other source=\"4\" target=\"5\" modIntensity=\"nan\"/>"
                        "<connection source=\"5\" target=\"6\" modIntensity=\"3\"/>"
                        "<connection source=\"6\" target=\"7\" modIntensity=\"-2\"/>"
+                       "<connection source=\"7\" target=\"8\" modIntensity=\"1.5\"/>"
+                       "<connection source=\"8\" target=\"9\" modIntensity=\"1e30\"/>"
+                       "<connection source=\"9\" target=\"10\" modIntensity=\"-1e300\"/>"
                        "</matrix></Quib-One>");
     PresetSections::readMatrix(*document, &matrix);
 
     const auto connections = matrix.getConnections();
-    ASSERT_EQ(connections.size(), 5);
+    ASSERT_EQ(connections.size(), 8);
     const struct
     {
         int source, target, amountsource;
@@ -36,10 +41,14 @@ TEST(PresetMatrixSection, ConnectionsAreCheckedAndDepthsDerived)
     } expected[] = {{3, 15, 6, true, 0.75f, 0.25f},
                     {1, 2, 13, false, 0.25f, -0.25f},
                     {4, 5, 13, false, 0.5f, 0.0f},
-                    // An amount beyond the knob's range is limited to it.
-                    {5, 6, 13, false, 1.0f, 1.0f},
-                    {6, 7, 13, false, 0.0f, -1.0f}};
-    for (int i = 0; i < 5; ++i)
+                    // An amount beyond the knob's range is kept and follows the same curve,
+                    // its depth bounded far out.
+                    {5, 6, 13, false, 3.0f, 25.0f},
+                    {6, 7, 13, false, -2.0f, -25.0f},
+                    {7, 8, 13, false, 1.5f, 4.0f},
+                    {8, 9, 13, false, 1e30f, MatrixConnection::maxDepth},
+                    {9, 10, 13, false, -std::numeric_limits<float>::max(), -MatrixConnection::maxDepth}};
+    for (int i = 0; i < 8; ++i)
     {
         EXPECT_EQ(connections[i].source, expected[i].source) << i;
         EXPECT_EQ(connections[i].target, expected[i].target) << i;

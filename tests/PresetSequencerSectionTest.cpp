@@ -1,10 +1,13 @@
-// The sixteen sequencer steps in a preset document: values limited to what the step editor
-// and the voices handle, steps without a child kept, extra children ignored.
+// The sixteen sequencer steps in a preset document: values kept as stored, whatever their
+// range, steps without a child kept, extra children ignored.
 #include "engine/sequencing/StepSequencer.h"
 #include "processor/PresetSections.h"
 #include "support/RecordingVoices.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
 
 namespace
 {
@@ -24,22 +27,34 @@ void markAll(StepSequencer& sequencer)
 }
 } // namespace
 
-TEST(PresetSequencerSection, StepValuesAreLimited)
+TEST(PresetSequencerSection, StepValuesAreKeptAsStored)
 {
+    constexpr int32_t largest = std::numeric_limits<int32_t>::max();
+    constexpr int32_t smallest = std::numeric_limits<int32_t>::min();
+    constexpr float largestFloat = std::numeric_limits<float>::max();
     const struct
     {
         const char* attributes;
-        int noteoffset;
+        int32_t noteoffset;
         bool pause, slide, slideadsr;
         float velocity, length;
     } cases[] = {
         {"", 0, false, false, false, 0.5f, 1.0f},
         {"noteoffset=\"-12\" pause=\"1\" velocity=\"0.75\" length=\"0.7\"", -12, true, false, false, 0.75f, 0.7f},
-        {"noteoffset=\"60\" slide=\"1\" slideadsr=\"1\"", 48, false, true, true, 0.5f, 1.0f},
-        {"noteoffset=\"-2147483647\"", -48, false, false, false, 0.5f, 1.0f},
+        {"noteoffset=\"60\" slide=\"1\" slideadsr=\"1\"", 60, false, true, true, 0.5f, 1.0f},
+        {"noteoffset=\"-60\"", -60, false, false, false, 0.5f, 1.0f},
+        {"noteoffset=\"2147483647\"", largest, false, false, false, 0.5f, 1.0f},
+        {"noteoffset=\"-2147483648\"", smallest, false, false, false, 0.5f, 1.0f},
+        // Beyond 32 bits the nearest end, not a wrapped-round value.
+        {"noteoffset=\"99999999999\"", largest, false, false, false, 0.5f, 1.0f},
+        {"noteoffset=\"-4294967297\"", smallest, false, false, false, 0.5f, 1.0f},
+        // Read as integers are: blanks first, digits up to the first other character.
+        {"noteoffset=\" 7.9\"", 7, false, false, false, 0.5f, 1.0f},
         {"noteoffset=\"nan\" velocity=\"nan\" length=\"inf\"", 0, false, false, false, 0.5f, 1.0f},
-        {"velocity=\"1.5\" length=\"-3\"", 0, false, false, false, 1.0f, 0.0f},
-        {"velocity=\"-0.1\" length=\"2\"", 0, false, false, false, 0.0f, 1.0f},
+        {"velocity=\"2.5\" length=\"2.5\"", 0, false, false, false, 2.5f, 2.5f},
+        {"velocity=\"-0.1\" length=\"-3\"", 0, false, false, false, -0.1f, -3.0f},
+        // As near as a float comes.
+        {"velocity=\"1e300\" length=\"-1e300\"", 0, false, false, false, largestFloat, -largestFloat},
     };
 
     for (const auto& c : cases)
@@ -56,8 +71,8 @@ TEST(PresetSequencerSection, StepValuesAreLimited)
         EXPECT_EQ(step.pause.load(), c.pause);
         EXPECT_EQ(step.slide.load(), c.slide);
         EXPECT_EQ(step.slideadsr.load(), c.slideadsr);
-        EXPECT_FLOAT_EQ(step.velocity.load(), c.velocity);
-        EXPECT_FLOAT_EQ(step.length.load(), c.length);
+        EXPECT_EQ(step.velocity.load(), c.velocity);
+        EXPECT_EQ(step.length.load(), c.length);
         EXPECT_EQ(sequencer.steps[1].noteoffset.load(), 5);
         EXPECT_NE(sequencer.version(), version);
     }

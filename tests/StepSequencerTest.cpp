@@ -3,7 +3,9 @@
 #include "support/ArpSeqFixture.h"
 
 #include <atomic>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -105,6 +107,54 @@ TEST(StepSequencerSteps, TheMostRecentKeyIsTheRoot)
     f.release(64);
     f.runSteps(1);
     EXPECT_EQ(f.voices.notesPlayed(), (std::vector<int>{62, 66, 62}));
+}
+
+// Stored values beyond the step editor's ranges, as played: the note the voices get (any
+// key outside 0..128 plays at their safe pitch, and one far out is moved by whole multiples
+// of 128 keys to within one keyboard of the ends) and a velocity inside their range.
+struct StoredStepRow
+{
+    int root;
+    int32_t noteoffset;
+    float velocity;
+    int note;
+    float playedVelocity;
+};
+
+constexpr int32_t kLargestOffset = std::numeric_limits<int32_t>::max();
+constexpr int32_t kSmallestOffset = std::numeric_limits<int32_t>::min();
+
+const StoredStepRow kStoredStepRows[] = {
+    {100, 60, 0.5f, 160, 0.5f},
+    {10, -60, 0.5f, -50, 0.5f},
+    {60, 196, 2.5f, 256, 1.0f},             // the last note kept as it is; above 1 plays as 1
+    {60, 197, -1.0f, 129, 0.0001f},         // 257 is 129 keys modulo 128; below 0 plays as 0 does
+    {0, -128, 1e30f, -128, 1.0f},           // the lowest kept as it is
+    {0, -129, 0.0f, -1, 0.0001f},           // -129 is -1 modulo 128
+    {127, kLargestOffset, 0.5f, 254, 0.5f}, // 2^31 + 126 is 126 modulo 128: 254, not 126
+    {0, kSmallestOffset, std::numeric_limits<float>::quiet_NaN(), -128, 0.0001f},
+    {1, kSmallestOffset, 0.5f, -127, 0.5f},
+};
+
+TEST(StepSequencerSteps, StoredValuesBeyondTheEditorsRangesPlayWithinTheVoicesRange)
+{
+    for (const auto& row : kStoredStepRows)
+    {
+        SCOPED_TRACE(testing::Message() << row.root << " + " << row.noteoffset << " at " << row.velocity);
+        SequencerFixture f;
+        f.set("seqSteps", seqStepsFor(1));
+        auto& step = f.sequencer().steps[0];
+        step.noteoffset = row.noteoffset;
+        step.velocity = row.velocity;
+        f.press(row.root);
+        f.runSteps(1);
+        const auto notes = f.voices.noteOns();
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0].note, row.note);
+        EXPECT_EQ(notes[0].velocity, row.playedVelocity);
+        EXPECT_EQ(step.noteoffset.load(), row.noteoffset) << "playing changes no stored value";
+        EXPECT_EQ(StepSequencer::playedNote(row.root, row.noteoffset), row.note);
+    }
 }
 
 struct CountRow

@@ -104,7 +104,7 @@ TEST(VoiceRender, StealFadeLastsTheSameTimeAtEveryRate)
         EXPECT_NEAR(stealFadeMilliseconds(rate), expected, 0.3) << rate; // one window
 }
 
-TEST(VoiceRender, ReleaseDuringAStealFadeLetsTheFadeFinish)
+TEST(VoiceRender, ReleaseDuringAStealFadeLetsTheFadeFinishAndThenTheNoteSoundsItsAttack)
 {
     EngineRig rig;
     rig.set("voiceStealingMode", 0.0f);
@@ -113,16 +113,20 @@ TEST(VoiceRender, ReleaseDuringAStealFadeLetsTheFadeFinish)
     rig.noteOn(108);             // a period of about 10 samples, so short windows see whole cycles
     const auto before = rig.render(rig.samples(0.2));
     const double level = measure::peak(measure::slice(before, before.size() - 441));
-    rig.noteOn(96);
+    rig.noteOn(96); // waits for the 200-sample fade of 108
     rig.render(50);
     rig.noteOff(96);
-    const auto after = rig.render(rig.samples(0.1));
+    const auto after = rig.render(rig.samples(0.3));
     const auto peaks = windowedPeaks(after, 24);
-    // Never louder than the fade had reached, and silent once the fade is over.
+    // The fade runs on and never comes back up: the rest of it lies in the first 150 samples.
     EXPECT_LT(peaks.front(), 0.8 * level);
-    for (size_t i = 1; i < peaks.size(); ++i)
+    for (size_t i = 1; i < 6; ++i)
         EXPECT_LE(peaks[i], peaks[0] * 1.05) << i;
-    EXPECT_LT(measure::peak(measure::slice(after, 300)), 1e-3 * level);
+    // Then 96, let go before it began, sounds its attack and its release follows.
+    const auto note = measure::slice(after, 200, 200 + 441);
+    EXPECT_GT(measure::peak(note), 0.5 * level);
+    EXPECT_NEAR(measure::zeroCrossingFrequency(note, rig.rate), 440.0 * std::pow(2.0, (96 - 69) / 12.0), 20.0);
+    EXPECT_LT(measure::peak(measure::slice(after, after.size() - 441)), 0.3 * measure::peak(note));
 }
 
 TEST(VoiceRender, VelocityCurvesScaleTheLevel)

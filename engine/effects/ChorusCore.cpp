@@ -38,6 +38,13 @@ void ChorusLine::prepare(float rate, float lfoStart, float lfoStepTimesRate)
     lfoStep = lfoStepTimesRate / rate;
 }
 
+void ChorusLine::silence()
+{
+    std::fill(buffer.begin(), buffer.end(), 0.0f);
+    lowPassState = 0.0f;
+    allpassState = 0.0f;
+}
+
 float ChorusLine::process(float x)
 {
     if (lfoValue >= 1.0f)

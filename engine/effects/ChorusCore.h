@@ -22,6 +22,9 @@ public:
 
     float process(float x);
 
+    // Zeroes the buffer and the filter states; the LFO runs on.
+    void silence();
+
     // Current delay in samples (for inspection).
     float currentDelay() const { return delay; }
 

@@ -79,6 +79,17 @@ void ChorusEngine::prepare(float rate)
     highPassCoefficient = 441.0f / sampleRate;
 }
 
+void ChorusEngine::silence()
+{
+    for (auto& line : lines)
+        line.silence();
+    for (auto& highPass : highPasses)
+    {
+        highPass.previousInput = 0.0f;
+        highPass.output = 0.0f;
+    }
+}
+
 void ChorusEngine::runUnit(size_t unit, float w, float& left, float& right)
 {
     const size_t l = 2 * unit, r = 2 * unit + 1;

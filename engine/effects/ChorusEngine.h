@@ -28,6 +28,8 @@ public:
     void prepare(float sampleRate);
     // Audio thread: one stereo sample in place.
     void process(float& left, float& right);
+    // Audio thread: every line and high-pass at rest at once (a host's reset).
+    void silence();
     // Whether process would leave a sample and the state as they are (both units off and
     // faded out).
     bool isAtRest() const { return !unitOn[0].load() && !unitOn[1].load() && !fades[0].active && !fades[1].active; }

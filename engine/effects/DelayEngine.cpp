@@ -156,6 +156,12 @@ void DelayEngine::applyControls()
     controlsValid = true;
 }
 
+void DelayEngine::silence()
+{
+    leftLine.silence();
+    rightLine.silence();
+}
+
 void DelayEngine::process(float& left, float& right)
 {
     const float w = wet.load();

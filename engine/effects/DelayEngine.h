@@ -30,6 +30,8 @@ public:
     void setBpm(float bpm);
     // Audio thread: one stereo sample in place.
     void process(float& left, float& right);
+    // Audio thread: both lines silent at once, with their filters (a host's reset).
+    void silence();
     // Whether process would leave a sample and the state as they are (off, or no wet share).
     bool isAtRest() const { return !on.load() || !(wet.load() > 0.0f); }
 

@@ -46,6 +46,15 @@ void DelayLine::clear()
     writePosition = std::max(0, length - 1);
 }
 
+void DelayLine::silence()
+{
+    clear();
+    lowPassState = 0.0f;
+    smoothingState = 0.0f;
+    highPassInput = 0.0f;
+    highPassOutput = 0.0f;
+}
+
 void DelayLine::setLowCut(float x)
 {
     const float m = rateFactor * x * x * 0.38f;

@@ -25,6 +25,9 @@ public:
     // Costs no more than a sample: a slot not written since the clear reads as silence, so
     // the four seconds of buffer are never zeroed in one go on the audio thread.
     void clear();
+    // The clear above, and the feedback path's filters at rest: nothing of the old signal
+    // comes back. The time's glide and the coefficients stay.
+    void silence();
 
     // Delay as a fraction of four seconds (0.01..1).
     void setTime(float fraction) { time = fraction; }

@@ -18,6 +18,9 @@ public:
     // and below the Nyquist limit. Returns at once when the inputs are those of the last call.
     void setCoefficients(float frequency, float bandwidth, float gain);
 
+    // Forgets the signal so far; the coefficients stay.
+    void clearHistory() { left = right = {}; }
+
     float processLeft(float x) { return run(left, x); }
     float processRight(float x) { return run(right, x); }
 

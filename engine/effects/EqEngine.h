@@ -23,6 +23,8 @@ public:
     void prepare(float sampleRate);
     // Audio thread: one stereo sample in place.
     void process(float& left, float& right);
+    // Audio thread: the filter's history cleared at once (a host's reset).
+    void silence() { filter.clearHistory(); }
     // Whether process would leave a sample and the state as they are (off and faded out).
     bool isAtRest() const { return !on.load() && !fade.active; }
 

@@ -186,6 +186,14 @@ void ReverbCore::clear()
     }
 }
 
+void ReverbCore::silence()
+{
+    clear();
+    clearPreDelay();
+    for (auto* damping : {&lowPassFilter, &highPassFilter})
+        damping->previousInput = damping->stage1 = damping->previousStage1 = damping->stage2 = 0.0f;
+}
+
 void ReverbCore::clearPreDelay()
 {
     preDelayLine.zero();

@@ -39,6 +39,8 @@ public:
     void clear();
     // Zeroes the pre-delay line, so a reverb switched on again starts from silence.
     void clearPreDelay();
+    // Every line and both damping filters at rest; modulators and the size glide stay.
+    void silence();
 
     // Replaces both values by the reverb's wet output.
     void process(float& left, float& right);

@@ -26,6 +26,8 @@ public:
     void prepare(float sampleRate);
     // Audio thread: one stereo sample in place.
     void process(float& left, float& right);
+    // Audio thread: the reverb silent at once (a host's reset).
+    void silence() { core.silence(); }
     // Whether process would leave a sample and the state as they are (off, or no wet share).
     bool isAtRest() const { return !on.load() || !(wet.load() > 0.0f); }
 

@@ -30,11 +30,13 @@ void QuibMpeProcessor::parameterChanged(const juce::String&, float value)
     requestedMpe.store(value >= 0.5f, std::memory_order_release);
 }
 
-void QuibMpeProcessor::applyPendingModeSwitch()
+bool QuibMpeProcessor::applyPendingModeSwitch()
 {
     const bool wanted = requestedMpe.load(std::memory_order_acquire);
-    if (wanted != mpeOn)
-        switchMode(wanted);
+    if (wanted == mpeOn)
+        return false;
+    switchMode(wanted);
+    return true;
 }
 
 void QuibMpeProcessor::switchMode(bool mpe)
@@ -54,6 +56,16 @@ void QuibMpeProcessor::switchMode(bool mpe)
     // No voice keeps sounding across the switch.
     for (int note = 0; note < 128; ++note)
         mpeInterface->noteOff(note);
+}
+
+void QuibMpeProcessor::releaseAllNotes()
+{
+    if (!mpeOn)
+        return;
+    // The lower zone's master channel is channel 1.
+    const juce::uint8 pedalUp[] = {0xb0, 64, 0};
+    processNextMidiEvent(pedalUp, 3);
+    instrument.setZoneLayout(instrument.getZoneLayout());
 }
 
 void QuibMpeProcessor::processNextMidiEvent(const juce::uint8* data, int numBytes)

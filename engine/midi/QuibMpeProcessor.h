@@ -49,8 +49,13 @@ public:
     void parameterChanged(const juce::String& parameterId, float value) override;
 
     // Audio thread, at the start of each block: switches the instrument's mode when it was
-    // asked to and then ends every note number on the voices.
-    void applyPendingModeSwitch();
+    // asked to and then ends every note number on the voices. Returns whether it switched,
+    // so the caller can end what else holds keys (the arpeggiator, the sequencer, the pedal).
+    bool applyPendingModeSwitch();
+
+    // Audio thread, for a host's reset: with MPE on, the instrument lets go of every note and
+    // of the master channel's sustain pedal.
+    void releaseAllNotes();
 
     // Audio thread: whether MPE mode is on (the instrument out of its legacy mode).
     bool isMpeEnabled() const { return mpeOn; }

@@ -362,6 +362,7 @@ int ModMatrix::setConnections(const juce::Array<MatrixConnection>& newConnection
             c.depth = 0.0f;
             c.modIntensity = 0.5f;
         }
+        c.depth = std::clamp(c.depth, -MatrixConnection::maxDepth, MatrixConnection::maxDepth);
         edited.items[static_cast<size_t>(edited.count++)] = c;
     }
     ++edited.rowResets;

@@ -168,8 +168,9 @@ public:
     juce::Array<MatrixConnection> getConnections() const;
 
     // Replaces the whole list (preset reader). Connections with an index out of range are
-    // skipped, non-finite amounts become "no modulation", and at most maxConnections are
-    // kept. Returns the number kept.
+    // skipped, non-finite amounts become "no modulation", depths are limited to
+    // MatrixConnection::maxDepth (the stored modIntensity is kept as it is), and at most
+    // maxConnections are kept. Returns the number kept.
     int setConnections(const juce::Array<MatrixConnection>& newConnections);
 
     int getNumConnections() const;

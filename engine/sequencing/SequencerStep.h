@@ -7,6 +7,7 @@
 
 #include "engine/DspHelpers.h"
 
+#include <cmath>
 #include <cstdint>
 
 struct SequencerStep
@@ -14,14 +15,10 @@ struct SequencerStep
     dsp::Relaxed<bool> slide{false};     // starts the note without releasing the previous one
     dsp::Relaxed<bool> slideadsr{false}; // stored and edited only
     dsp::Relaxed<bool> pause{false};     // plays nothing and releases
-    dsp::Relaxed<int32_t> noteoffset{0}; // semitones added to the root key
-    dsp::Relaxed<float> velocity{0.5f};  // 0..1; 0 plays as 0.0001
+    dsp::Relaxed<int32_t> noteoffset{0}; // semitones added to the root key, any value
+    dsp::Relaxed<float> velocity{0.5f};  // 0..1 from the editor; played within 0.0001..1
     dsp::Relaxed<float> length{1.0f};    // stored and edited only
     dsp::Relaxed<int32_t> index{0};      // the step's position 0..15
-
-    // The step editor moves a note offset within four octaves either way; a wider offset
-    // would push the played note far outside the keyboard.
-    static constexpr int32_t maxNoteOffset = 48;
 
     // The editable fields as plain values (the defaults when default-constructed).
     struct Values
@@ -30,18 +27,17 @@ struct SequencerStep
         int32_t noteoffset = 0;
         float velocity = 0.5f, length = 1.0f;
 
-        // Within the ranges the editor offers: note offset -48..48, velocity and length 0..1;
-        // a value that is not a number takes the default.
-        Values limited() const
+        // The same values with a velocity or length that is not a finite number replaced by
+        // its default, so that every step can be written to a preset and read back. Any
+        // finite value is kept: a preset may hold offsets, velocities and lengths beyond what
+        // the step editor offers, and the sequencer bounds them where it plays them.
+        Values finite() const
         {
-            auto unit = [](float x, float fallback) {
-                return x >= 0.0f ? (x <= 1.0f ? x : 1.0f) : (x < 0.0f ? 0.0f : fallback);
-            };
             Values v = *this;
-            v.noteoffset = noteoffset < -maxNoteOffset ? -maxNoteOffset
-                                                       : (noteoffset > maxNoteOffset ? maxNoteOffset : noteoffset);
-            v.velocity = unit(velocity, 0.5f);
-            v.length = unit(length, 1.0f);
+            if (!std::isfinite(v.velocity))
+                v.velocity = Values{}.velocity;
+            if (!std::isfinite(v.length))
+                v.length = Values{}.length;
             return v;
         }
 

@@ -1,11 +1,23 @@
 #include "engine/sequencing/StepSequencer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 StepSequencer::StepSequencer(VoiceControl& voices) : voiceManager(voices)
 {
     for (int i = 0; i < numSteps; ++i)
         steps[static_cast<size_t>(i)].index = i;
+}
+
+int StepSequencer::playedNote(int root, int32_t offset)
+{
+    constexpr int64_t keys = 128;
+    const int64_t note = static_cast<int64_t>(root) + offset;
+    if (note > 2 * keys)
+        return static_cast<int>(keys + 1 + (note - keys - 1) % keys);
+    if (note < -keys)
+        return static_cast<int>(-keys + ((note + keys) % keys + keys) % keys);
+    return static_cast<int>(note);
 }
 
 void StepSequencer::resetSteps()
@@ -47,7 +59,7 @@ void StepSequencer::playStep()
     }
 
     const auto& step = steps[static_cast<size_t>(i)];
-    currentNote = heldNotes[0] + step.noteoffset.load();
+    currentNote = playedNote(heldNotes[0], step.noteoffset);
     if (step.pause)
     {
         releaseAll();
@@ -57,8 +69,8 @@ void StepSequencer::playStep()
     // With slide the previous note is still held when this one starts: a legato change.
     if (!step.slide)
         releaseAll();
-    // A step at velocity 0 still sounds, barely; a value from a damaged preset (negative,
-    // NaN, above 1) is kept inside the voices' range.
+    // A step at velocity 0 still sounds, barely; a stored velocity outside 0..1 (a preset may
+    // hold one) plays inside the voices' range: above 1 as 1, below 0 or not a number as 0 does.
     const float velocity = step.velocity;
     voiceManager.noteOn(0, currentNote, velocity > 0.0f ? std::min(velocity, 1.0f) : 0.0001f);
 }

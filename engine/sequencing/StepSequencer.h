@@ -16,6 +16,14 @@ class StepSequencer
 public:
     static constexpr int numSteps = 16;
 
+    // The note a step hands to the voices: the root key plus the step's offset, which has no
+    // limit of its own. Every note outside 0..128 plays at the voices' safe pitch (retuned as
+    // its key modulo 128 under a tuning master), so a note more than one keyboard beyond
+    // either end is moved by whole multiples of 128 keys into -128..-1 or 129..256: it sounds
+    // the same, and the sum (and the glide a fresh voice starts from) stays within reach
+    // whatever offset a preset holds.
+    static int playedNote(int root, int32_t offset);
+
     explicit StepSequencer(VoiceControl& voices);
 
     // Audio thread.

@@ -174,21 +174,24 @@ void Voice::startNote(int newNote, float newVelocity)
 {
     auto& pl = *paramListener;
     const bool wasGated = gate;
+    // A note let go in its attack still sounds: the new one takes over as from a sounding voice.
+    const bool idle = !isSounding();
     note = newNote;
     pendingVelocity = newVelocity;
     pendingLegato = wasGated;
     pendingExpression.fill(0.0f);
-    releasedDuringFade = false;
+    releasePending = false;
+    choked = false;
 
     if (glide.value == -100.0f)
         glide.value = static_cast<float>(newNote);
 
     const float offset = noteOffset();
-    const bool idle = !gate && ampEnvelope.stage != Adsr::sustain && ampEnvelope.stage != Adsr::release;
     if (idle || startCounter < onsetDelay)
     {
         declick = 0.0f;
         beginNote(false);
+        attackBegun = false;
         gate = true;
         return;
     }
@@ -207,6 +210,7 @@ void Voice::startNote(int newNote, float newVelocity)
         }
         declickFrom = amplitude;
         declick = 1.0f;
+        attackBegun = false;
         ampEnvelope.stage = Adsr::attack;
         adsr1.stage = Adsr::attack;
         adsr2.stage = Adsr::attack;
@@ -234,6 +238,7 @@ void Voice::startNote(int newNote, float newVelocity)
     }
     if (!(stealFade > 0.0f))
         stealFade = 1.0f; // a fade already running continues from its level
+    attackBegun = false;
     gate = true;
 }
 
@@ -300,15 +305,34 @@ void Voice::applyOscillatorSettings(int osc1Voices, float osc1Phase, int osc2Voi
 void Voice::release()
 {
     gate = false;
+    if (!attackBegun || (ampEnvelope.stage == Adsr::attack && samplesSinceAttack < minimumGateSamples()))
+    {
+        // The onset, the steal fade and a retrigger's crossfade run on; beginSample ends the
+        // note once a short attack has run (a slow one is let go after the minimum gate).
+        releasePending = true;
+        return;
+    }
+    endNote();
+}
+
+void Voice::endNote()
+{
+    gate = false;
+    releasePending = false;
     ampEnvelope.stage = Adsr::release;
     adsr1.stage = Adsr::release;
     adsr2.stage = Adsr::release;
     startCounter = noStartPending;
     declick = 0.0f;
-    // A steal fade in progress keeps fading: stopping it would bring the stolen note back
-    // at full level. The waiting note then never begins.
-    if (stealFade > 0.0f)
-        releasedDuringFade = true;
+}
+
+void Voice::choke()
+{
+    // Unlike a release, a choke does not wait for the attack: the voice is to stop now.
+    endNote();
+    if (!(stealFade > 0.0f))
+        stealFade = 1.0f;
+    choked = true;
 }
 
 float Voice::freeEnvelopeValueAt(float phase) const
@@ -344,6 +368,18 @@ void Voice::beginSample(const VoiceFrame& frame)
 
     if (startCounter == onsetDelay)
         onset();
+    if (!attackBegun)
+    {
+        attackBegun = startCounter == noStartPending && !(stealFade > 0.0f); // this sample sounds the attack
+        samplesSinceAttack = 0;
+    }
+    else
+    {
+        if (samplesSinceAttack < minimumGateSamples())
+            ++samplesSinceAttack;
+        if (releasePending && (ampEnvelope.stage != Adsr::attack || samplesSinceAttack >= minimumGateSamples()))
+            endNote();
+    }
 
     if (startCounter == 0)
     {
@@ -411,10 +447,10 @@ void Voice::renderOutput(float& left, float& right)
         if (fadeEndsThisSample)
         {
             onset(fadeEndRandom);
-            if (releasedDuringFade)
+            if (choked)
             {
-                // The waiting note was let go during the fade: stay silent.
-                releasedDuringFade = false;
+                // A choked voice stays silent when its fade ends.
+                choked = false;
                 stealFade = 0.0f;
                 for (auto* envelope : {&ampEnvelope, &adsr1, &adsr2})
                     envelope->stage = Adsr::release;
@@ -461,7 +497,9 @@ void Voice::resetToSilence()
     startCounter = noStartPending;
     stealFade = 0.0f;
     declick = 0.0f;
-    releasedDuringFade = false;
+    attackBegun = true;
+    releasePending = false;
+    choked = false;
     amplitude = {};
     declickFrom = {};
     filter.clear();

@@ -46,12 +46,19 @@ public:
     void beginNote(bool legato);
     void updateOscillators();
     void release();
+    // Stops the voice now: released, and faded out over the steal fade's few milliseconds
+    // instead of its envelope's release; no waiting note begins afterwards.
+    void choke();
     void onset();
     // The onset with the shared noise generator's value already drawn.
     void onset(float random);
 
-    // Rendered by renderVoices: the key is held or the amplifier still sounds.
-    bool isSounding() const { return gate || ampEnvelope.stage == Adsr::sustain || ampEnvelope.stage == Adsr::release; }
+    // Rendered by renderVoices: the key is held, the amplifier still sounds, or a note let go
+    // before it sounded still has its attack to play.
+    bool isSounding() const
+    {
+        return gate || releasePending || ampEnvelope.stage == Adsr::sustain || ampEnvelope.stage == Adsr::release;
+    }
 
     // The voice's own parts of one sample (the caller has checked isSounding), around the
     // passes that the VoiceManager runs for all rendered voices at once. beginSample, in list
@@ -105,9 +112,19 @@ public:
     std::array<float, 4> pendingExpression{}; // the same, for the note waiting to begin
     VoiceLanes::LfoView lfo1, lfo2;
     float pendingAlternate = 1.0f;
-    // The waiting note of a steal fade was released before it began: when the fade ends
-    // the voice stays silent instead of starting it.
-    bool releasedDuringFade = false;
+    // Whether the note's attack has begun to sound: false from a note start (fresh, after a
+    // steal fade, or a retrigger) until the first sample that renders it.
+    bool attackBegun = true;
+    // The key was let go before the attack began (a note shorter than the onset delay or the
+    // steal fade, or on and off at the same sample) or early in it: the release waits until the
+    // amplifier's attack has run, so every note that was started is heard. A slow attack is let
+    // go once the minimum gate has passed, so a short press on a slow pad stays a short swell.
+    bool releasePending = false;
+    int32_t samplesSinceAttack = 0;
+    static constexpr float minimumGateSeconds = 0.002f;
+    int32_t minimumGateSamples() const { return static_cast<int32_t>(minimumGateSeconds * sampleRate); }
+    // The voice was choked: when its fade ends it stays silent instead of beginning a waiting note.
+    bool choked = false;
 
     // Lane values the note handling writes.
     float& velocity() { return lanes.velocity[index]; }
@@ -129,6 +146,8 @@ private:
     bool fadeEndsThisSample = false;
     float fadeEndRandom = 0.0f; // the onset's random value, drawn in list order
 
+    // The release proper: gate off, the three envelopes into their release.
+    void endNote();
     float tuningOffset() const;
     float noteOffset() const;
     void setUpPitchAndGlide(float offset);

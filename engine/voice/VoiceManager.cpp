@@ -134,6 +134,31 @@ void VoiceManager::releaseGatedVoices()
             voice->release();
 }
 
+void VoiceManager::chokeNote(int note)
+{
+    heldNotes.removeAll(note);
+    for (auto& voice : voices)
+        if (voice->note == note && voice->isSounding())
+            voice->choke();
+}
+
+void VoiceManager::chokeAllNotes()
+{
+    heldNotes.clear();
+    for (auto& voice : voices)
+        if (voice->isSounding())
+            voice->choke();
+}
+
+void VoiceManager::silenceAllVoices()
+{
+    heldNotes.clear();
+    for (auto& voice : voices)
+        voice->resetToSilence();
+    activeVoices.clear();
+    dcBlocker = {};
+}
+
 Voice* VoiceManager::gatedVoiceFor(int note) const
 {
     if (isMono())

@@ -98,6 +98,14 @@ public:
     void releaseGatedVoices() override;
     void clearHeldNotes() override { heldNotes.clear(); }
 
+    // Audio thread. A choke stops every sounding voice of the note (or of every note) within
+    // the steal fade's few milliseconds, released or not, and forgets the note as held.
+    void chokeNote(int note);
+    void chokeAllNotes();
+    // Every voice silent at once, its state cleared; no note held, the output high-pass at
+    // rest. The caller smooths the jump this makes in the output.
+    void silenceAllVoices();
+
     void setSampleRate(float sampleRate);
 
     // All active voices for one sample, through the output high-pass, into left and right

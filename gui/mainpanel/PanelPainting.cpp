@@ -107,8 +107,13 @@ void drawWaveformKnobMarks(juce::Graphics& g, const juce::Component& knob, juce:
                     y + halfH + 3.0f * std::sin(static_cast<float>(i) * 0.31415927f));
     g.strokePath(sine, stroke);
 
-    g.setFont(juce::Font("Arial Black", 12.0f, juce::Font::bold));
-    g.drawText("OFF", juce::Rectangle<float>(x - 18, y + halfH - 5, 20, 10), juce::Justification::centredLeft, true);
+    // The 20-pixel box is narrower than the word in the black face: it grows to the text,
+    // keeping its left edge, so the word is never cut or shortened.
+    const juce::Font offFont("Arial Black", 12.0f, juce::Font::bold);
+    const auto offWidth = std::max(20.0f, std::ceil(offFont.getStringWidthFloat("OFF")));
+    g.setFont(offFont);
+    g.drawText("OFF", juce::Rectangle<float>(x - 18, y + halfH - 5, offWidth, 10), juce::Justification::centredLeft,
+               false);
 
     // Ticks at the five knob positions, from 30 % to 100 % of r.
     const float cx = x + hw;

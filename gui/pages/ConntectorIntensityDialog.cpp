@@ -135,25 +135,44 @@ juce::String ConntectorIntensityDialog::amountText(float shownAmount, bool snap)
     return text == "-0.00" ? juce::String("0.00") : text;
 }
 
-void ConntectorIntensityDialog::applyKnob(size_t index)
+void ConntectorIntensityDialog::applyAmount(size_t index, float intensity)
 {
     const auto& copy = rows[index].copy;
+    showAmount(copy, model.setConnectionAmount(copy.source, copy.target, intensity, copy.snap));
+}
+
+void ConntectorIntensityDialog::showAmount(const MatrixConnection& copy, float depth)
+{
     const float scale = ModMatrix::targetScale(copy.target) * ModMatrix::sourceScale(copy.source);
-    const float depth = model.setConnectionAmount(copy.source, copy.target,
-                                                  static_cast<float>(rows[index].knob->getValue()), copy.snap);
     display.setText(ModMatrix::targetName(copy.target), amountText(scale * depth, copy.snap));
 }
 
 void ConntectorIntensityDialog::sliderValueChanged(juce::Slider* slider)
 {
-    showOnDisplay(slider);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].knob.get() == slider)
+            applyAmount(i, static_cast<float>(slider->getValue()));
 }
 
 void ConntectorIntensityDialog::showOnDisplay(juce::Slider* source)
 {
+    // Hovering shows the stored amount and writes nothing: the knob shows a stored amount only
+    // to its 0.001 steps and within 0..1, so writing its position back would change a preset's
+    // amount that lies between its steps or beyond its range.
     for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].knob.get() == source)
-            applyKnob(i);
+    {
+        if (rows[i].knob.get() != source)
+            continue;
+        const auto& copy = rows[i].copy;
+        float depth = 0.0f; // as for a pair that has gone away
+        for (const auto& live : model.connectionsForTarget(copy.target))
+            if (live.source == copy.source)
+            {
+                depth = live.depth;
+                break;
+            }
+        showAmount(copy, depth);
+    }
 }
 
 void ConntectorIntensityDialog::comboBoxChanged(juce::ComboBox* comboBox)
@@ -178,9 +197,10 @@ void ConntectorIntensityDialog::buttonClicked(juce::Button* button)
         {
             model.setConnectionSnap(copy.source, copy.target, button->getToggleState());
             rebuild();
-            // Quantise (or free) the amount at once and show it.
+            // Quantise (or free) the stored amount at once and show it; the rebuilt copy holds
+            // it exactly, where the knob holds it only to its steps and range.
             if (i < rows.size())
-                applyKnob(i);
+                applyAmount(i, rows[i].copy.modIntensity);
             return;
         }
     }

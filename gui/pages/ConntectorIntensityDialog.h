@@ -72,19 +72,23 @@ public:
     // snap, two decimals without.
     static juce::String amountText(float shownAmount, bool snap);
 
+    // Turning a knob sets its connection's amount and shows it.
     void sliderValueChanged(juce::Slider* slider) override;
     void comboBoxChanged(juce::ComboBox* comboBox) override;
     // Delete removes the row's connection; "S" switches snap and quantises the amount at once.
     // Both rebuild the rows, deleting the clicked button inside its own click (the framework's
     // buttons do not touch themselves after their listeners return).
     void buttonClicked(juce::Button* button) override;
+    // The mouse entered a knob: shows its connection's amount as stored, changing nothing.
     void showOnDisplay(juce::Slider* source) override;
 
     void paint(juce::Graphics& g) override;
 
 private:
     void addRow(const MatrixConnection& connection, int x, int y);
-    void applyKnob(size_t row);
+    // Sets the row's amount from a knob position (or the stored amount) and shows it.
+    void applyAmount(size_t row, float intensity);
+    void showAmount(const MatrixConnection& copy, float depth);
 
     EditorModel& model;
     QuibDisplayParemterChangedCallback& display;

@@ -313,8 +313,11 @@ void MatrixView::paint(juce::Graphics& g)
             if (connection.target != b->target)
                 continue;
             const float e = (connection.modIntensity - 0.5f) * 2.0f * (bw - 12.0f);
+            // A stored amount beyond the knob's range draws past the display, but no further
+            // than the layer is wide: a huge one would give the renderer a huge rectangle.
+            const float length = std::min(std::abs(e), static_cast<float>(getWidth()));
             g.setColour(juce::Colour(e >= 0.0f ? 0xff349934 : 0xff992434));
-            g.fillRect(bx + 6.0f, by + 6.0f + static_cast<float>(j++) * rowHeight, std::abs(e), rowHeight);
+            g.fillRect(bx + 6.0f, by + 6.0f + static_cast<float>(j++) * rowHeight, length, rowHeight);
         }
     }
 

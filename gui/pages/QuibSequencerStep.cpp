@@ -6,6 +6,8 @@
 #include "gui/widgets/QuibTextButton.h"
 #include "processor/EditorModel.h"
 
+#include <algorithm>
+
 QuibSequencerStep::QuibSequencerStep(EditorModel& modelToUse, int stepIndex) : model(modelToUse), index(stepIndex)
 {
     numberButton = std::make_unique<QuibTextButton>(juce::String(index + 1));
@@ -103,6 +105,17 @@ void QuibSequencerStep::paint(juce::Graphics& g)
     g.fillAll(findColour(QuibLookAndFeel::backgroundColourId));
 }
 
+int32_t QuibSequencerStep::offsetAfterPlus(int32_t offset)
+{
+    // In 64 bits: a stored offset may be the largest int32.
+    return static_cast<int32_t>(std::min<int64_t>(int64_t{offset} + 1, kButtonOffsetReach));
+}
+
+int32_t QuibSequencerStep::offsetAfterMinus(int32_t offset)
+{
+    return static_cast<int32_t>(std::max<int64_t>(int64_t{offset} - 1, -kButtonOffsetReach));
+}
+
 void QuibSequencerStep::buttonClicked(juce::Button* button)
 {
     auto v = values();
@@ -111,9 +124,9 @@ void QuibSequencerStep::buttonClicked(juce::Button* button)
     else if (button == pauseButton.get())
         v.pause = pauseButton->getToggleState();
     else if (button == plusButton.get())
-        v.noteoffset = std::min(v.noteoffset + 1, SequencerStep::maxNoteOffset);
+        v.noteoffset = offsetAfterPlus(v.noteoffset);
     else if (button == minusButton.get())
-        v.noteoffset = std::max(v.noteoffset - 1, -SequencerStep::maxNoteOffset);
+        v.noteoffset = offsetAfterMinus(v.noteoffset);
     store(v);
 }
 

@@ -8,6 +8,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
+
 class EditorModel;
 class QuibSliderComponent;
 class QuibTextButton;
@@ -19,6 +21,13 @@ public:
     static constexpr int kFaderDragPixels = 26;
     // Presses at most this far down open the step menu (the number button's height).
     static constexpr int kMenuPressDepth = 29;
+    // "+" and "-" keep an offset within four octaves either way: the step is taken first,
+    // then held at the edge. An offset already beyond it (from a preset or "Random Notes 5
+    // Octave") lands on the edge when stepped further out and moves by one when stepped back
+    // in: on 60, "+" gives 48 and "-" gives 59. Only the buttons keep to this range.
+    static constexpr int kButtonOffsetReach = 48;
+    static int32_t offsetAfterPlus(int32_t offset);
+    static int32_t offsetAfterMinus(int32_t offset);
 
     QuibSequencerStep(EditorModel& model, int index);
     ~QuibSequencerStep() override;

@@ -6,14 +6,14 @@ namespace StepMenu
 {
 namespace
 {
-constexpr int kMaxOffset = SequencerStep::maxNoteOffset;
+// "Random Notes" spreads its offsets over four octaves either way.
+constexpr int kRandomNotesReach = 48;
 
-// A note offset of whole octaves, 0 to `octaves`, the nearest to octaves x r (halves up),
-// no higher than the steps' range allows.
+// A note offset of whole octaves, 0 to `octaves` of them, the nearest to octaves x r (halves
+// up): "Random Notes 5 Octave" gives up to 60, beyond what "+" and "-" reach.
 int32_t octaveOffset(double r, int octaves)
 {
-    const auto offset = 12 * static_cast<int32_t>(std::floor(octaves * r + 0.5));
-    return std::min(offset, kMaxOffset);
+    return 12 * static_cast<int32_t>(std::floor(octaves * r + 0.5));
 }
 
 int octavesOf(int id)
@@ -44,7 +44,7 @@ void randomise(int id, Steps& steps, int stepCount, juce::Random& random)
         auto& step = steps[static_cast<size_t>(j)];
         const double r = random.nextDouble();
         if (id == randomNotes)
-            step.noteoffset = static_cast<int32_t>((2.0 * r - 1.0) * kMaxOffset); // towards zero: -48..47
+            step.noteoffset = static_cast<int32_t>((2.0 * r - 1.0) * kRandomNotesReach); // towards zero: -48..47
         else if (octaves > 0)
             step.noteoffset = octaveOffset(r, octaves);
         else if (id == randomVelocityOne)

@@ -61,8 +61,8 @@ inline constexpr Item kItems[] = {
 juce::PopupMenu build();
 
 // What a chosen id does, for the column of step `index`. Random patterns draw one number
-// per step in use (steps 0 .. stepCount - 1) from `random` and keep every value in the
-// steps' ranges; the other steps and fields keep theirs. `copiedIndex` is the copy mark
-// (-1: none). An unknown id (a dismissed menu) changes nothing.
+// per step in use (steps 0 .. stepCount - 1) from `random`; the other steps and fields keep
+// theirs. `copiedIndex` is the copy mark (-1: none). An unknown id (a dismissed menu)
+// changes nothing.
 void apply(int id, int index, Steps& steps, int stepCount, int& copiedIndex, juce::Random& random);
 } // namespace StepMenu

@@ -95,5 +95,7 @@ void PresetAccessUtility::write(const juce::File& target)
         dialogs->tell(kDialogTitle, "The preset could not be written to\n" + target.getFullPathName());
         return;
     }
+    if (onPresetWritten)
+        onPresetWritten(target);
     properties.setValue(saveFolderKey, target.getParentDirectory().getFullPathName());
 }

@@ -8,6 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 class IQuibLoadPresetBrowser;
@@ -49,6 +50,9 @@ public:
     void saveChosen(const juce::File& chosen);
 
     void useDialogs(Dialogs& replacement) { dialogs = &replacement; }
+
+    // Told of every file written, right after it was written.
+    std::function<void(const juce::File&)> onPresetWritten;
 
     const juce::String saveFolderKey{"PreviousSampleSavePathKey"};
 

@@ -2,6 +2,7 @@
 
 #include "gui/presets/PresetFavourites.h"
 #include "gui/presets/PresetFileList.h"
+#include "gui/presets/PresetListing.h"
 
 namespace
 {
@@ -20,8 +21,10 @@ struct PresetCatalogue::ScanResult
 class PresetCatalogue::ScanJob : public juce::ThreadPoolJob
 {
 public:
-    ScanJob(PresetCatalogue& catalogue, juce::Array<juce::File> list, std::unique_ptr<ScanResult> scanResult)
-        : juce::ThreadPoolJob("Preset scan"), owner(catalogue), files(std::move(list)), result(std::move(scanResult))
+    // list: the files to scan, or none to list the folder first.
+    ScanJob(PresetCatalogue& catalogue, std::optional<juce::Array<juce::File>> list,
+            std::unique_ptr<ScanResult> scanResult)
+        : juce::ThreadPoolJob("Preset scan"), owner(catalogue), given(std::move(list)), result(std::move(scanResult))
     {}
 
     JobStatus runJob() override
@@ -30,11 +33,21 @@ public:
         owner.scanRunning = true;
         const juce::ScopeGuard notRunning{[this] { owner.scanRunning = false; }};
         owner.scannedCount = 0;
+        // A newer scan, a cancel or the owner's destruction: this result will never show.
+        const auto stale = [this, generation] { return shouldExit() || owner.latestGeneration.load() != generation; };
+
+        owner.gate.pass(stale);
+        if (stale())
+            return jobHasFinished;
+        const auto files = given.has_value()                ? *given
+                           : owner.sharedListing != nullptr ? owner.sharedListing->listNow(owner.presetsRoot, stale)
+                                                            : PresetFiles::list(owner.presetsRoot, owner.extension);
+
         result->entries.ensureStorageAllocated(files.size());
         for (int i = 0; i < files.size(); ++i)
         {
-            // A newer scan, a cancel or the owner's destruction: this result will never show.
-            if (shouldExit() || owner.latestGeneration.load() != generation)
+            owner.gate.pass(stale);
+            if (stale())
                 return jobHasFinished;
             owner.scannedCount = i;
             auto entry = PresetEntries::scanned(owner.presetsRoot, files.getReference(i), i);
@@ -48,7 +61,7 @@ public:
 
 private:
     PresetCatalogue& owner;
-    const juce::Array<juce::File> files;
+    const std::optional<juce::Array<juce::File>> given;
     std::unique_ptr<ScanResult> result;
 };
 
@@ -71,10 +84,15 @@ juce::File PresetCatalogue::favouritesFile() const
 
 uint64_t PresetCatalogue::rescan()
 {
-    return scan(PresetFiles::list(presetsRoot, extension));
+    return startScan(std::nullopt);
 }
 
 uint64_t PresetCatalogue::scan(juce::Array<juce::File> files)
+{
+    return startScan(std::move(files));
+}
+
+uint64_t PresetCatalogue::startScan(std::optional<juce::Array<juce::File>> files)
 {
     allEntries.clear();
     keptFavouriteLines.clear();

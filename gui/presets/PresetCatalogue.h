@@ -3,8 +3,9 @@
 // saves and renames that keep the entries and the favourites file in step. No component: the
 // browser's table holds one and shows entries() (its visible rows are filtered copies).
 //
-// Threads: everything here is for the message thread, except the scan job, which only reads
-// its own copies and fills a result of its own.
+// Threads: everything here is for the message thread, except the scan job, which lists the
+// folder (through the shared listing when there is one), reads its own copies and fills a
+// result of its own.
 //
 // Scans: each scan gets a generation number; a newer scan (or cancelScan, or destruction)
 // makes the running one stop at its next file, and only the newest scan's result is ever taken
@@ -19,6 +20,7 @@
 
 #include "gui/presets/PresetEntry.h"
 #include "gui/presets/PresetMetadata.h"
+#include "gui/presets/WorkGate.h"
 
 #include <juce_events/juce_events.h>
 
@@ -26,6 +28,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+
+class PresetListing;
 
 class PresetCatalogue : private juce::AsyncUpdater
 {
@@ -38,7 +43,12 @@ public:
     const juce::File& root() const { return presetsRoot; }
     juce::File favouritesFile() const;
 
-    // Lists the folder (every preset file, natural order) and scans it. Returns its generation.
+    // Scans list through this listing (null: the scan job reads the folder itself). The
+    // listing must outlive the catalogue.
+    void useListing(PresetListing* listing) { sharedListing = listing; }
+
+    // Empties the entries at once and starts the scan job, which lists the folder (every preset
+    // file, natural order) and scans it. Returns its generation.
     uint64_t rescan();
     // Empties the entries at once and starts the scan job for files (in this order; a file's
     // position is its entry's index). The favourites file is read here. Returns the generation.
@@ -55,6 +65,8 @@ public:
     // progress text.
     bool isScanRunning() const { return scanRunning.load(); }
     int scannedFiles() const { return scannedCount.load(); }
+    // Every scan job passes this before it lists and before each file, for tests.
+    WorkGate& scanGate() { return gate; }
 
     // Takes over the newest finished scan now, if there is one. True when entries() changed.
     bool takeOverFinishedScan();
@@ -114,6 +126,7 @@ private:
 
     void handleAsyncUpdate() override;
     void publish(std::unique_ptr<ScanResult> result);
+    uint64_t startScan(std::optional<juce::Array<juce::File>> files);
 
     const juce::File presetsRoot;
     const juce::String extension;
@@ -128,6 +141,8 @@ private:
     uint64_t takenOverGeneration = 0;
     std::mutex finishedLock;
     std::unique_ptr<ScanResult> finished;
+    PresetListing* sharedListing = nullptr;
+    WorkGate gate;
     // Declared last so the worker is stopped before anything it touches goes.
     std::unique_ptr<juce::ThreadPool> pool;
 

@@ -3,12 +3,15 @@
 #include "gui/presets/PresetFileList.h"
 #include "gui/widgets/QuibLookAndFeel.h"
 #include "processor/QuibAudioProcessor.h"
-#include "processor/QuibProperties.h"
+
+#include <cstdlib>
+#include <utility>
 
 PresetComponent::PresetComponent(QuibAudioProcessor& processorToUse, QuibAudioProcessorEditor* editor,
-                                 juce::Component& toolbar, QuibColourComponent* colourComponent)
-    : popupMenu(std::make_unique<QuibPresetPopupMenu>(processorToUse, editor, toolbar, colourComponent)),
-      processor(processorToUse),
+                                 juce::Component& toolbar, QuibColourComponent* colourComponent,
+                                 PresetListing& presetListing)
+    : popupMenu(std::make_unique<QuibPresetPopupMenu>(processorToUse, editor, toolbar, colourComponent, presetListing)),
+      processor(processorToUse), listing(presetListing),
       // Shows "Default" until the first tick, which then takes whatever the processor holds.
       shownVersion(processorToUse.getEditorModel().presetVersion() - 1)
 {
@@ -38,9 +41,20 @@ void PresetComponent::resized()
 
 void PresetComponent::stepPreset(int direction)
 {
+    // Files added outside the program show up at a later press.
+    listing.refresh();
+    const auto current = listing.current();
+    if (current == nullptr)
+    {
+        pendingSteps += direction;
+        return;
+    }
+    stepThrough(current->files, direction);
+}
+
+void PresetComponent::stepThrough(const juce::Array<juce::File>& files, int direction)
+{
     auto& model = processor.getEditorModel();
-    auto& settings = model.settings();
-    const auto files = PresetFiles::list(juce::File(settings.getPresetsDirectory()), settings.presetExtension);
     // Without a match the first target is direction - 1: "next" takes the first file. A file
     // that holds no preset is stepped over, so one broken file cannot block the way.
     for (int target = PresetFiles::indexOf(files, model.presetPath()) + direction;
@@ -62,6 +76,14 @@ void PresetComponent::buttonClicked(juce::Button* button)
 
 void PresetComponent::timerCallback()
 {
+    if (pendingSteps != 0)
+        if (const auto current = listing.current())
+        {
+            const int steps = std::exchange(pendingSteps, 0);
+            for (int i = 0; i < std::abs(steps); ++i)
+                stepThrough(current->files, steps > 0 ? 1 : -1);
+        }
+
     auto& model = processor.getEditorModel();
     const auto version = model.presetVersion();
     if (version == shownVersion)

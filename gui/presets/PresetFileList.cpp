@@ -1,5 +1,6 @@
 #include "gui/presets/PresetFileList.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -28,22 +29,18 @@ bool isRegularFile(const juce::File& file)
     return std::filesystem::is_regular_file(file.getFullPathName().toStdString(), error);
 }
 
-void scanInto(Folder& node, const juce::String& extension, std::set<std::string>& seen)
+void scanInto(Folder& node, const FolderReader& readFolder, const StopCheck& shouldStop, std::set<std::string>& seen)
 {
-    for (const auto& file : node.folder.findChildFiles(juce::File::findFiles, false, "*"))
-        if (hasExtension(file, extension) && isRegularFile(file))
-            node.files.add(file);
-    NaturalOrder order;
-    node.files.sort(order);
-
-    auto folders = node.folder.findChildFiles(juce::File::findDirectories, false, "*");
-    folders.sort(order);
-    for (const auto& child : folders)
+    auto contents = readFolder(node.folder);
+    node.files = std::move(contents.files);
+    for (const auto& child : contents.folders)
     {
+        if (shouldStop && shouldStop())
+            return;
         if (!seen.insert(canonicalKey(child)).second)
             continue;
         node.subFolders.push_back({child, {}, {}});
-        scanInto(node.subFolders.back(), extension, seen);
+        scanInto(node.subFolders.back(), readFolder, shouldStop, seen);
     }
 }
 
@@ -55,14 +52,33 @@ void collect(const Folder& node, juce::Array<juce::File>& out)
 }
 } // namespace
 
-Folder scan(const juce::File& root, const juce::String& extension)
+FolderContents read(const juce::File& folder, const juce::String& extension)
+{
+    FolderContents contents;
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*"))
+        if (hasExtension(file, extension) && isRegularFile(file))
+            contents.files.add(file);
+    NaturalOrder order;
+    contents.files.sort(order);
+
+    contents.folders = folder.findChildFiles(juce::File::findDirectories, false, "*");
+    contents.folders.sort(order);
+    return contents;
+}
+
+Folder scan(const juce::File& root, const FolderReader& readFolder, const StopCheck& shouldStop)
 {
     Folder tree{root, {}, {}};
-    if (!root.isDirectory())
+    if (!root.isDirectory() || (shouldStop && shouldStop()))
         return tree;
     std::set<std::string> seen{canonicalKey(root)};
-    scanInto(tree, extension, seen);
+    scanInto(tree, readFolder, shouldStop, seen);
     return tree;
+}
+
+Folder scan(const juce::File& root, const juce::String& extension)
+{
+    return scan(root, [&extension](const juce::File& folder) { return read(folder, extension); });
 }
 
 juce::Array<juce::File> flatten(const Folder& tree)
@@ -93,11 +109,25 @@ bool hasExtension(const juce::File& file, const juce::String& extension)
     return file.getFileExtension().equalsIgnoreCase("." + extension);
 }
 
+int insertionPoint(const juce::Array<juce::File>& files, const juce::File& file)
+{
+    const auto found = std::lower_bound(files.begin(), files.end(), file,
+                                        [](const auto& a, const auto& b) { return compare(a, b) < 0; });
+    return static_cast<int>(found - files.begin());
+}
+
 int indexOf(const juce::Array<juce::File>& files, const juce::String& path)
 {
     if (!juce::File::isAbsolutePath(path))
         return -1;
     const juce::File wanted(path);
+    // The order is total over exact paths: where the platform compares files the same way, a
+    // binary search finds the file.
+    if (juce::File::areFileNamesCaseSensitive())
+    {
+        const int at = insertionPoint(files, wanted);
+        return at < files.size() && files.getReference(at) == wanted ? at : -1;
+    }
     for (int i = 0; i < files.size(); ++i)
         if (files.getReference(i) == wanted)
             return i;

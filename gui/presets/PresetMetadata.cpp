@@ -50,15 +50,9 @@ bool holdsPath(const juce::String& name)
 {
     return name.containsChar('/') || name.containsChar('\\') || name.contains("..");
 }
-
-bool isSameFile(const juce::File& a, const juce::File& b)
-{
-    const auto id = a.getFileIdentifier();
-    return id != 0 && id == b.getFileIdentifier();
-}
 } // namespace
 
-Rename check(const juce::File& preset, const juce::String& newName)
+Rename check(const juce::File& preset, const juce::String& newName, FileRename::FileSystem& fileSystem)
 {
     Rename outcome{RenameResult::sourceMissing, preset};
     if (!preset.existsAsFile())
@@ -75,9 +69,9 @@ Rename check(const juce::File& preset, const juce::String& newName)
         outcome.result = RenameResult::pathInName;
     else if (juce::File::createLegalFileName(fileName) != fileName)
         outcome.result = RenameResult::illegalName;
-    // The framework's move deletes an existing target first. A name that differs only in
-    // letter case finds the preset itself on a file system that ignores case.
-    else if (target.exists() && !isSameFile(target, preset))
+    // In a folder that ignores letter case, a name that differs only in case finds the preset
+    // itself: that is a rename, not another file.
+    else if (fileSystem.finds(target) && !FileRename::isSameEntry(fileSystem, preset, target))
         outcome.result = RenameResult::targetExists;
     else
     {
@@ -87,20 +81,22 @@ Rename check(const juce::File& preset, const juce::String& newName)
     return outcome;
 }
 
-Rename rename(const juce::File& preset, const juce::String& newName)
+Rename rename(const juce::File& preset, const juce::String& newName, FileRename::FileSystem& fileSystem)
 {
-    auto outcome = check(preset, newName);
+    auto outcome = check(preset, newName, fileSystem);
     if (outcome.result != RenameResult::renamed)
         return outcome;
 
-    if (!preset.moveFileTo(outcome.file) || !outcome.file.existsAsFile())
+    switch (FileRename::rename(preset, outcome.file, fileSystem))
     {
-        // A move that copies across file systems may leave a partial copy behind.
-        if (preset.existsAsFile() && outcome.file.existsAsFile() && !isSameFile(preset, outcome.file))
-            outcome.file.deleteFile();
-        return {RenameResult::moveFailed, preset};
+        case FileRename::FileSystem::Result::renamed:
+            return outcome;
+        case FileRename::FileSystem::Result::targetExists: // made since the check
+            return {RenameResult::targetExists, preset};
+        case FileRename::FileSystem::Result::failed:
+            break;
     }
-    return outcome;
+    return {RenameResult::moveFailed, preset};
 }
 
 juce::String describe(RenameResult result)

@@ -2,6 +2,8 @@
 // Both check what they did and say what failed; neither touches anything but the files named.
 #pragma once
 
+#include "gui/presets/FileRename.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -54,10 +56,13 @@ struct Rename
 
 // What renaming the preset file to newName (trimmed; the old extension is kept) would do,
 // without touching anything: renamed, unchanged or the reason it is refused.
-Rename check(const juce::File& preset, const juce::String& newName);
+Rename check(const juce::File& preset, const juce::String& newName,
+             FileRename::FileSystem& fileSystem = FileRename::systemCalls());
 
-// Renames the preset file when check allows it. A name differing only in letter case renames.
-Rename rename(const juce::File& preset, const juce::String& newName);
+// Renames the preset file when check allows it. A name differing only in letter case renames,
+// also in a folder that ignores letter case. A rename that fails leaves the file as it was.
+Rename rename(const juce::File& preset, const juce::String& newName,
+              FileRename::FileSystem& fileSystem = FileRename::systemCalls());
 
 // A short English text for the user, empty for renamed and unchanged.
 juce::String describe(RenameResult result);

@@ -1,7 +1,6 @@
 #include "gui/presets/QuibPresetBrowserComponent.h"
 
 #include "BinaryData.h"
-#include "gui/presets/PresetFileList.h"
 #include "processor/IQuibLoadPresetBrowser.h"
 #include "processor/QuibProperties.h"
 
@@ -139,6 +138,15 @@ QuibPresetBrowserComponent::~QuibPresetBrowserComponent()
     presetListBox->removeAllChangeListeners();
     // The look-and-feel is a member: no child may still draw with it once it goes.
     setLookAndFeel(nullptr);
+}
+
+void QuibPresetBrowserComponent::useListing(PresetListing& presetListing)
+{
+    listing = &presetListing;
+    presetListBox->getCatalogue().useListing(&presetListing);
+    presetAccessUtility->onPresetWritten = [&presetListing](const juce::File& file) {
+        presetListing.fileWritten(file);
+    };
 }
 
 void QuibPresetBrowserComponent::useDialogs(Dialogs& replacement)
@@ -402,6 +410,8 @@ bool QuibPresetBrowserComponent::renameSelected(const PresetEntry& entry)
     if (result == PresetMetadata::RenameResult::renamed)
     {
         const auto newPath = outcome.rename.file.getFullPathName();
+        if (listing != nullptr)
+            listing->fileMoved(juce::File(entry.path), outcome.rename.file);
         presetListBox->refresh();
         if (outcome.favourites == PresetCatalogue::FavouritesWrite::failed)
             report("The favourites file could not be written.");

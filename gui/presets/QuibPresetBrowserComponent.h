@@ -11,6 +11,7 @@
 #include "gui/presets/FolderOpener.h"
 #include "gui/presets/PresetAccessUtility.h"
 #include "gui/presets/PresetInfoComponent.h"
+#include "gui/presets/PresetListing.h"
 #include "gui/presets/QuibBrowserLookAndFeel.h"
 #include "gui/presets/QuibFilterView.h"
 #include "gui/presets/QuibPresetListBox.h"
@@ -65,6 +66,10 @@ public:
     // and selects the current preset's row again.
     void applyFilterSelection();
 
+    // The presets folder's shared listing (the toolbar's, which outlives the browser): RELOAD
+    // lists through it, and renames and saves made here are put into it.
+    void useListing(PresetListing& listing);
+
     // Reports of failed writes and renames go here (and the save dialog's choosers); the
     // folder opener, the toolbar's, shows the presets folder. Tests put stand-ins in place.
     void useDialogs(Dialogs& replacement);
@@ -113,6 +118,7 @@ private:
     std::unique_ptr<Dialogs> systemDialogs = std::make_unique<SystemDialogs>();
     Dialogs* dialogs = systemDialogs.get();
     FolderOpener* folderOpener = nullptr;
+    PresetListing* listing = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE(QuibPresetBrowserComponent)
 };

@@ -26,10 +26,11 @@ void setCableAlpha(QuibProperties& settings, float value)
 }
 
 QuibPresetPopupMenu::QuibPresetPopupMenu(QuibAudioProcessor& processorToUse, QuibAudioProcessorEditor* editorToUse,
-                                         juce::Component& toolbarToUse, QuibColourComponent* colourComponentToUse)
+                                         juce::Component& toolbarToUse, QuibColourComponent* colourComponentToUse,
+                                         PresetListing& presetListing)
     : processor(processorToUse), editor(editorToUse), toolbar(toolbarToUse),
       colourDialog(std::make_unique<ColourDialog>(toolbarToUse, colourComponentToUse, processorToUse)),
-      colourComponent(colourComponentToUse)
+      colourComponent(colourComponentToUse), listing(presetListing)
 {}
 
 QuibPresetPopupMenu::~QuibPresetPopupMenu()
@@ -66,10 +67,16 @@ juce::PopupMenu QuibPresetPopupMenu::createMenu()
     menu.addItem(compatibilityMode, "Compatibility mode (< v1.3.6)", true, model.legacyMode());
     menu.addSeparator();
 
-    auto& settings = model.settings();
-    const auto tree = PresetFiles::scan(juce::File(settings.getPresetsDirectory()), settings.presetExtension);
-    int folderCounter = 0, idCounter = 0;
-    buildPresetMenu(menu, idToPath, tree, currentPath, folderCounter, idCounter);
+    listing.refresh();
+    if (const auto current = listing.current())
+    {
+        int folderCounter = 0, idCounter = 0;
+        buildPresetMenu(menu, idToPath, current->tree, currentPath, folderCounter, idCounter);
+    }
+    else
+    {
+        menu.addItem(presetsBeingRead, presetsBeingReadText, false);
+    }
     return menu;
 }
 
@@ -85,14 +92,16 @@ void QuibPresetPopupMenu::buildPresetMenu(juce::PopupMenu& menu, std::map<int, j
     {
         const int id = firstPreset + idCounter++;
         menu.addItem(id, file.getFileNameWithoutExtension(), true, current != juce::File() && current == file);
-        idToPath[id] = file.getFullPathName();
+        // Ids only grow: each goes in at the end.
+        idToPath.emplace_hint(idToPath.end(), id, file.getFullPathName());
     }
     for (const auto& sub : folder.subFolders)
     {
         juce::PopupMenu subMenu;
         buildPresetMenu(subMenu, idToPath, sub, currentPath, folderCounter, idCounter);
-        menu.addSubMenu(sub.folder.getFileName(), subMenu, true, juce::Image(),
-                        current != juce::File() && current.isAChildOf(sub.folder));
+        const bool onCurrentPath = current != juce::File() && current.isAChildOf(sub.folder);
+        // Moved in: a copy would copy every item below it once per level.
+        menu.addSubMenu(sub.folder.getFileName(), std::move(subMenu), true, juce::Image(), onCurrentPath);
     }
 }
 
@@ -160,7 +169,9 @@ void QuibPresetPopupMenu::chooseTuningFile()
         if (self != nullptr)
         {
             auto& editorModel = self->processor.getEditorModel();
-            TuningFile::importTuningFile(editorModel, editorModel.settings(), chosen);
+            const auto result = TuningFile::importTuningFile(editorModel, editorModel.settings(), chosen);
+            if (const auto problem = TuningFile::describe(result, chosen); problem.isNotEmpty())
+                self->dialogs->tell("Microtuning", problem);
         }
     });
 }

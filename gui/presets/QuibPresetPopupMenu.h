@@ -3,11 +3,16 @@
 // editor size, the compatibility mode and, below them, a tree of every preset file. The
 // menu is built as data at each opening; the chosen item id comes back to
 // optionsMenuCallback. The object owns the colour dialog and the tuning file chooser.
+//
+// The tree is the shared listing's as it stands at the opening (never read from the disk
+// then); each opening asks the listing for a refresh, so files added outside the program show
+// from a later opening on. Before the first listing exists the tree is a single disabled item.
 #pragma once
 
 #include "gui/presets/Dialogs.h"
 #include "gui/presets/FolderOpener.h"
 #include "gui/presets/PresetFileList.h"
+#include "gui/presets/PresetListing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,6 +31,7 @@ public:
     enum ItemId
     {
         dismissed = 0,
+        presetsBeingRead = 1, // disabled: stands for the tree until the first listing exists
         loadTuningFile = 2,
         resetTuning = 3,
         showPresetsFolder = 4,
@@ -41,11 +47,13 @@ public:
 
     // Folders beyond this many (the presets folder counts) appear in the tree without items.
     static constexpr int kMaxFoldersWithItems = 1001;
+    static constexpr const char* presetsBeingReadText = "Reading the presets folder...";
 
     // toolbar: where the colour dialog opens; editor: resized by the size items (may be
-    // null); colourComponent: the main panel, told after every result. All outlive the menu.
+    // null); colourComponent: the main panel, told after every result; listing: the presets
+    // folder's shared listing. All outlive the menu.
     QuibPresetPopupMenu(QuibAudioProcessor& processor, QuibAudioProcessorEditor* editor, juce::Component& toolbar,
-                        QuibColourComponent* colourComponent);
+                        QuibColourComponent* colourComponent, PresetListing& listing);
     ~QuibPresetPopupMenu();
 
     // The menu as it stands now, with the preset tree of the presets folder; rebuilds the
@@ -84,6 +92,7 @@ private:
     juce::Component& toolbar;
     std::unique_ptr<ColourDialog> colourDialog;
     QuibColourComponent* colourComponent;
+    PresetListing& listing;
     std::unique_ptr<Dialogs> systemDialogs = std::make_unique<SystemDialogs>();
     Dialogs* dialogs = systemDialogs.get();
     std::unique_ptr<FolderOpener> xdgOpener = std::make_unique<XdgFolderOpener>();

@@ -46,9 +46,20 @@ ToolbarComponent::ToolbarComponent(QuibAudioProcessor& processorToUse, QuibAudio
     auto& model = processor.getEditorModel();
     auto& settings = model.settings();
 
-    presetComponent = std::make_unique<PresetComponent>(processor, editor, *this, colourComponent);
+    // Asked on the listing's thread at every refresh: the settings file has its own lock, and
+    // the processor outlives its editors.
+    listing = std::make_unique<PresetListing>(
+        [&settings] {
+            const auto folder = settings.getPresetsDirectory();
+            return juce::File::isAbsolutePath(folder) ? juce::File(folder) : juce::File();
+        },
+        settings.presetExtension);
+    listing->refresh();
+
+    presetComponent = std::make_unique<PresetComponent>(processor, editor, *this, colourComponent, *listing);
     presetBrowser = std::make_unique<QuibPresetBrowserComponent>(
         *this, model.presetBrowser(), settings, settings.getPresetsDirectory(), settings.presetExtension);
+    presetBrowser->useListing(*listing);
     presetComponent->menu().useFolderOpener(*folderOpener);
     presetBrowser->useFolderOpener(*folderOpener);
     addAndMakeVisible(*presetComponent);
@@ -96,10 +107,11 @@ ToolbarComponent::ToolbarComponent(QuibAudioProcessor& processorToUse, QuibAudio
 }
 
 // Members go in reverse order: the attachments (last made first) before the buttons they
-// observe.
+// observe. The listing stops first, so that a browser scan waiting on it ends at once.
 ToolbarComponent::~ToolbarComponent()
 {
     stopTimer();
+    listing->close();
 }
 
 void ToolbarComponent::resized()
@@ -162,6 +174,12 @@ juce::String ToolbarComponent::tuningStatusText(const EditorModel::MtsStatus& st
 
 void ToolbarComponent::timerCallback()
 {
+    if (--ticksToListingRefresh <= 0)
+    {
+        ticksToListingRefresh = kTicksPerListingRefresh;
+        listing->refresh();
+    }
+
     auto& model = processor.getEditorModel();
     tuningLabel.setText(tuningStatusText(model.mtsStatus(), model.tuningName()), juce::dontSendNotification);
     // An import or a preset changes the lock too; the padlock never shows one not in force.

@@ -3,10 +3,16 @@
 // browser and save icons, the MPE and MIDI-learn buttons, the micro-tuning status and the
 // padlock that keeps the tuning when a preset loads. A 200 ms timer keeps the status and the
 // padlock current.
+//
+// The layer keeps the one listing of the presets folder that the preset bar, the options menu
+// and the browser share: started when the layer is made, refreshed in the background every
+// couple of seconds, at every press that reads it, and by the browser's RELOAD; saves and
+// renames made here are put into it at once.
 #pragma once
 
 #include "gui/presets/FolderOpener.h"
 #include "gui/presets/PresetComponent.h"
+#include "gui/presets/PresetListing.h"
 #include "gui/presets/QuibPresetBrowserComponent.h"
 #include "gui/widgets/QuibIconButtonComponent.h"
 #include "gui/widgets/QuibLockButton.h"
@@ -26,6 +32,8 @@ class ToolbarComponent : public juce::Component, public juce::Button::Listener, 
 {
 public:
     static constexpr int kTimerMilliseconds = 200;
+    // Ticks between background refreshes of the presets listing (2 s).
+    static constexpr int kTicksPerListingRefresh = 10;
 
     // The panel gives the layer its whole area and owns it. editor and colourComponent (the
     // main panel, which applies new user colours) outlive it and are handed on to the
@@ -38,7 +46,8 @@ public:
     // The icons take the text colour; the other children read the colours as they paint.
     void colourChanged() override;
     void buttonClicked(juce::Button* button) override;
-    // The tuning status text and the padlock follow the engine.
+    // The tuning status text and the padlock follow the engine; every few ticks the presets
+    // listing is refreshed.
     void timerCallback() override;
 
     // The status text: the tuning master's scale while MTS tuning is on and a master is
@@ -51,6 +60,7 @@ public:
     void useFolderOpener(FolderOpener& opener);
 
     PresetComponent& presetBar() { return *presetComponent; }
+    PresetListing& presetListing() { return *listing; }
     PresetAccessUtility& saveUtility() { return *presetBrowser->presetAccessUtility; }
     QuibPresetBrowserComponent& browser() { return *presetBrowser; }
     QuibIconButtonComponent& browserButton() { return *openBrowserButton; }
@@ -67,6 +77,8 @@ private:
 
     // Shared by the options menu and the browser; made first, gone last.
     std::unique_ptr<FolderOpener> folderOpener = std::make_unique<XdgFolderOpener>();
+    // Before the bar and the browser, which read it (the browser's scan job too): gone after them.
+    std::unique_ptr<PresetListing> listing;
     std::unique_ptr<QuibIconButtonComponent> openBrowserButton;
     std::unique_ptr<QuibIconButtonComponent> savePresetButton;
     std::array<std::unique_ptr<QuibTextButton>, 4> textButtons; // mpe, midiLearn, midiClear, midiLock
@@ -77,6 +89,7 @@ private:
     juce::Label tuningLabel;
     QuibLockButton tuningLockButton;
     std::array<std::unique_ptr<ButtonAttachment>, 4> attachments;
+    int ticksToListingRefresh = kTicksPerListingRefresh;
 
     JUCE_DECLARE_NON_COPYABLE(ToolbarComponent)
 };

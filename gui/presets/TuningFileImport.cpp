@@ -112,20 +112,42 @@ juce::File chooserStart(QuibPropertiesBase& settings)
     return juce::File(settings.getPresetsDirectory());
 }
 
-void importTuningFile(EditorModel& model, QuibPropertiesBase& settings, const juce::File& chosen)
+ImportResult importTuningFile(EditorModel& model, QuibPropertiesBase& settings, const juce::File& chosen)
 {
     if (chosen == juce::File())
-        return;
+        return ImportResult::cancelled;
     settings.setTuningDirectory(chosen.getParentDirectory().getFullPathName());
 
+    if (chosen.getSize() > kLargestFile)
+        return ImportResult::tooLarge;
     juce::MemoryBlock bytes;
-    if (chosen.getSize() > kLargestFile || !chosen.loadFileAsData(bytes))
-        return;
+    if (!chosen.existsAsFile() || !chosen.loadFileAsData(bytes))
+        return ImportResult::unreadable;
     const auto table = parseTun(textOf(bytes));
     if (!table)
-        return;
+        return ImportResult::noTuning;
 
     model.setLocked(EditorModel::Lock::tuning, false);
     model.setTuning(chosen.getFileName(), *table);
+    return ImportResult::imported;
+}
+
+juce::String describe(ImportResult result, const juce::File& chosen)
+{
+    const auto notLoaded = "\"" + chosen.getFileName() + "\" was not loaded: ";
+    switch (result)
+    {
+        case ImportResult::imported:
+        case ImportResult::cancelled:
+            return {};
+        case ImportResult::unreadable:
+            return notLoaded + "the file could not be read.";
+        case ImportResult::tooLarge:
+            return notLoaded + "it is larger than a tuning file can be (" +
+                   juce::File::descriptionOfSizeInBytes(kLargestFile) + ").";
+        case ImportResult::noTuning:
+            return notLoaded + "it holds no [Tuning] or [Exact Tuning] section.";
+    }
+    return {};
 }
 } // namespace TuningFile

@@ -21,12 +21,25 @@ using Table = std::array<float, 128>;
 // 0..127 or whose value is negative or not finite are skipped. No section: none.
 std::optional<Table> parseTun(const juce::String& text);
 
+enum class ImportResult
+{
+    imported,
+    cancelled,
+    unreadable,
+    tooLarge,
+    noTuning // no "[Tuning]" or "[Exact Tuning]" section
+};
+
 // Completes the tuning chooser with the chosen file (File() when cancelled: nothing
 // happens). Remembers the file's folder for the next chooser, then, when the file holds a
 // tuning, publishes it whole under the file's name and releases the tuning lock. A file that
 // cannot be read, is far too large for a tuning file or holds no tuning section leaves the
 // tuning as it was.
-void importTuningFile(EditorModel& model, QuibPropertiesBase& settings, const juce::File& chosen);
+ImportResult importTuningFile(EditorModel& model, QuibPropertiesBase& settings, const juce::File& chosen);
+
+// What the musician is told when the file was not imported, naming it and saying why; empty
+// for an import and a cancelled chooser.
+juce::String describe(ImportResult result, const juce::File& chosen);
 
 // Where the next tuning chooser starts: the remembered location when it still exists, else
 // the presets folder.

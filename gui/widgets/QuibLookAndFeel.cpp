@@ -108,6 +108,51 @@ juce::Font QuibLookAndFeel::getLabelFont(juce::Label& label)
     return label.getFont().withHorizontalScale(0.9f);
 }
 
+void QuibLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
+{
+    const auto text = label.getText();
+    if (label.isBeingEdited() || !text.containsAnyOf("\r\n"))
+    {
+        LookAndFeel_V3::drawLabel(g, label);
+        return;
+    }
+    const auto font = getLabelFont(label);
+    const auto area = getLabelBorderSize(label).subtractedFrom(label.getLocalBounds()).toFloat();
+    juce::StringArray lines;
+    lines.addLines(text);
+    const float lineHeight = font.getHeight();
+    const float blockHeight = lineHeight * static_cast<float>(lines.size());
+    if (blockHeight > area.getHeight())
+    {
+        // More lines than fit: JUCE's own layout decides what shows.
+        LookAndFeel_V3::drawLabel(g, label);
+        return;
+    }
+
+    g.fillAll(label.findColour(juce::Label::backgroundColourId));
+    const float alpha = label.isEnabled() ? 1.0f : 0.5f;
+    g.setColour(label.findColour(juce::Label::textColourId).withMultipliedAlpha(alpha));
+    g.setFont(font);
+
+    // The block of lines stands where JUCE puts it; only the wrapping differs.
+    const auto justification = label.getJustificationType();
+    float top = area.getY();
+    if (justification.testFlags(juce::Justification::verticallyCentred))
+        top += (area.getHeight() - blockHeight) * 0.5f;
+    else if (justification.testFlags(juce::Justification::bottom))
+        top += area.getHeight() - blockHeight;
+    const auto lineJustification =
+        juce::Justification(justification.getOnlyHorizontalFlags() | juce::Justification::verticallyCentred);
+    juce::GlyphArrangement glyphs;
+    for (int i = 0; i < lines.size(); ++i)
+        glyphs.addFittedText(font, lines[i], area.getX(), top + lineHeight * static_cast<float>(i), area.getWidth(),
+                             lineHeight, lineJustification, 1, label.getMinimumHorizontalScale());
+    glyphs.draw(g);
+
+    g.setColour(label.findColour(juce::Label::outlineColourId).withMultipliedAlpha(alpha));
+    g.drawRect(label.getLocalBounds());
+}
+
 void QuibLookAndFeel::drawTabButton(juce::TabBarButton& button, juce::Graphics& g, bool isMouseOver, bool isMouseDown)
 {
     const auto area = button.getActiveArea().toFloat();

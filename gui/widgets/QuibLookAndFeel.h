@@ -50,6 +50,9 @@ public:
                                    int& idealWidth, int& idealHeight) override;
 
     juce::Font getLabelFont(juce::Label& label) override;
+    // A text with line breaks shows those lines, each fitted like a one-line label; JUCE
+    // would also wrap a line a little wider than the box onto a line of its own.
+    void drawLabel(juce::Graphics& g, juce::Label& label) override;
 
     int getTabButtonOverlap(int) override { return 2; }
     int getTabButtonBestWidth(juce::TabBarButton&, int) override { return 150; }

@@ -48,9 +48,6 @@ void ClapBlockRenderer::render(float* left, float* right, uint32_t n, const clap
     midi.clear();
     playHead.beginBlock(transport);
 
-    if (releaseRequested.exchange(false, std::memory_order_acq_rel))
-        noteTracker.releaseAll([this](int channel, int key) { addNoteOff(channel, key, 0.0, 0); });
-
     const uint32_t count = events != nullptr ? events->size(events) : 0;
     for (uint32_t i = 0; i < count; ++i)
         if (const auto* event = events->get(events, i); event != nullptr && event->size >= sizeof(clap::EventHeader))
@@ -98,9 +95,12 @@ void ClapBlockRenderer::handleEvent(const clap::EventHeader& event, uint32_t sam
             }
             break;
 
-        case clap::kEventNoteOff:
         case clap::kEventNoteChoke:
-            // A choke has no harder stop here than a release.
+            if (const auto* note = as<clap::NoteEvent>(event))
+                choke(*note, sample);
+            break;
+
+        case clap::kEventNoteOff:
             if (const auto* note = as<clap::NoteEvent>(event))
             {
                 if (isValidNote(*note))
@@ -157,6 +157,42 @@ void ClapBlockRenderer::addNoteOff(int channel, int key, double velocity, uint32
 {
     const uint8_t bytes[] = {static_cast<uint8_t>(0x80 | channel), static_cast<uint8_t>(key), midiByte(velocity)};
     addMidi(bytes, 3, sample);
+}
+
+void ClapBlockRenderer::choke(const clap::NoteEvent& note, uint32_t sample)
+{
+    // The host's notes let go as by a note-off first (the MPE instrument and the held-key
+    // lists forget them), then the keys' voices stop. A note named by its key alone may have
+    // come as MIDI, which the tracker does not know; a choke of every key and channel stops
+    // every voice.
+    const bool everyKey = note.key < 0 && note.channel < 0 && note.noteId < 0;
+    const bool namedKey = note.key >= 0 && note.key < 128 && note.noteId < 0;
+    if (namedKey && note.channel >= 0 && note.channel < 16)
+        addNoteOff(note.channel, note.key, 0.0, sample);
+
+    constexpr int kNone = -1;
+    int keys[128];
+    int numKeys = 0;
+    auto addKey = [&](int key) {
+        for (int i = 0; i < numKeys; ++i)
+            if (keys[i] == key)
+                return;
+        keys[numKeys++] = key;
+    };
+    noteTracker.choke(note, [&](int channel, int key, bool wasHeld) {
+        if (wasHeld && !(namedKey && channel == note.channel))
+            addNoteOff(channel, key, 0.0, sample);
+        addKey(key);
+    });
+    if (namedKey)
+        addKey(note.key);
+
+    renderUntil(sample);
+    if (everyKey)
+        capabilities.chokeKey(kNone);
+    else
+        for (int i = 0; i < numKeys; ++i)
+            capabilities.chokeKey(keys[i]);
 }
 
 void ClapBlockRenderer::renderUntil(uint32_t sample)

@@ -1,11 +1,11 @@
 // Renders one host block through the processor with the block's events at their samples.
 //
 // Notes and MIDI become the block's MIDI buffer, which the processor dispatches sample by
-// sample. Parameter changes, transport changes and the events the processor takes directly
-// (note expressions) cut the block: the processor renders up to the event's sample, the event
-// is applied, and the next piece starts there. So each takes effect before the sample it is
-// stamped with, exactly as the processor's own loop treats MIDI, and events at one sample act
-// in the host's order. Audio thread only; allocates nothing after prepare.
+// sample. Parameter changes, transport changes, note chokes and the events the processor
+// takes directly (note expressions) cut the block: the processor renders up to the event's
+// sample, the event is applied, and the next piece starts there. So each takes effect before
+// the sample it is stamped with, exactly as the processor's own loop treats MIDI, and events
+// at one sample act in the host's order. Audio thread only; allocates nothing after prepare.
 #pragma once
 
 #include "plugin/clap/ClapCapabilities.h"
@@ -13,7 +13,6 @@
 #include "plugin/clap/ClapParameters.h"
 #include "plugin/clap/ClapPlayHead.h"
 
-#include <atomic>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class ClapBlockRenderer
@@ -31,9 +30,6 @@ public:
     // Parameter events only, outside processing (the params extension's flush).
     void applyParameterEvents(const clap::InputEvents* events);
 
-    // Releases every note the host holds before the next block (the plug-in's reset).
-    void requestRelease() { releaseRequested.store(true, std::memory_order_release); }
-
     ClapNoteTracker& notes() { return noteTracker; }
 
 private:
@@ -41,6 +37,7 @@ private:
     void renderUntil(uint32_t sample);
     void addMidi(const uint8_t* bytes, int size, uint32_t sample);
     void addNoteOff(int channel, int key, double velocity, uint32_t sample);
+    void choke(const clap::NoteEvent& note, uint32_t sample);
 
     juce::AudioProcessor& processor;
     ClapCapabilities& capabilities;
@@ -51,5 +48,4 @@ private:
 
     float* outputs[2] = {};
     uint32_t position = 0; // first sample not yet rendered
-    std::atomic<bool> releaseRequested{false};
 };

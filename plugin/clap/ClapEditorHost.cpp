@@ -3,6 +3,7 @@
 
 #include "plugin/clap/ClapEditorHost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -32,12 +33,15 @@ bool hasDisplay()
 }
 } // namespace
 
-// Holds the editor at the top left and takes the size that contains it (the editor may carry
-// a scale transform). Mirrors JUCE's own plug-in wrappers, so an editor behaves the same here.
+// Holds the editor at the top left, scaled by the host's scale factor. The editor's own size
+// in whole pixels is the truth: the content's size, and the physical size the host sees, are
+// that size times the scale, rounded the same way every time. A scale change never touches
+// the editor's size, so the window comes back to the same size with the same scale.
 class ClapEditorHost::Content : public juce::Component
 {
 public:
-    Content(juce::AudioProcessor& processor, const clap::Host& hostToUse, float scale) : host(hostToUse)
+    Content(juce::AudioProcessor& processor, const clap::Host& hostToUse, float scale)
+        : host(hostToUse), hostScale(scale)
     {
         setOpaque(true);
         hostGui = static_cast<const clap::HostGui*>(host.getExtension(&host, clap::kExtGui));
@@ -47,9 +51,7 @@ public:
         editor->setScaleFactor(scale);
         addAndMakeVisible(editor.get());
         editor->setTopLeftPosition(0, 0);
-        lastBounds = sizeToContainEditor();
-        const juce::ScopedValueSetter<bool> settingOwnSize(resizingParent, true);
-        setBounds(lastBounds);
+        followEditor();
     }
 
     ~Content() override
@@ -63,58 +65,78 @@ public:
 
     juce::AudioProcessorEditor* getEditor() const { return editor.get(); }
 
-    juce::Rectangle<int> sizeToContainEditor() const
+    // A length of the editor's in the content's pixels.
+    int scaled(int editorPixels) const { return juce::roundToInt(static_cast<float>(editorPixels) * hostScale); }
+    // The editor length that shows as this many of the content's pixels.
+    int unscaled(int contentPixels) const { return juce::roundToInt(static_cast<float>(contentPixels) / hostScale); }
+    float getHostScale() const { return hostScale; }
+
+    juce::Rectangle<int> sizeForEditor() const
     {
-        return editor != nullptr ? getLocalArea(editor.get(), editor->getLocalBounds()) : juce::Rectangle<int>();
+        return editor != nullptr ? juce::Rectangle<int>(scaled(editor->getWidth()), scaled(editor->getHeight()))
+                                 : juce::Rectangle<int>();
     }
 
     void setEditorScale(float scale)
     {
         if (editor == nullptr)
             return;
-        const auto previous = editor->getLocalArea(this, lastBounds);
+        hostScale = scale;
         {
             const juce::ScopedValueSetter<bool> settingChild(resizingChild, true);
             editor->setScaleFactor(scale);
-            editor->setBounds(previous.withPosition(0, 0));
         }
-        lastBounds = sizeToContainEditor();
-        const juce::ScopedValueSetter<bool> settingOwnSize(resizingParent, true);
-        setBounds(lastBounds);
+        followEditor();
+    }
+
+    void setEditorSize(int width, int height)
+    {
+        if (editor == nullptr)
+            return;
+        {
+            const juce::ScopedValueSetter<bool> settingChild(resizingChild, true);
+            editor->setSize(width, height);
+        }
+        followEditor();
     }
 
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
 
+    // Resized from outside (the window system): the editor takes the size that shows as it.
     void resized() override
     {
         if (editor == nullptr || resizingParent)
             return;
         const juce::ScopedValueSetter<bool> settingChild(resizingChild, true);
-        editor->setBounds(editor->getLocalArea(this, getLocalBounds()).withPosition(0, 0));
+        editor->setSize(unscaled(getWidth()), unscaled(getHeight()));
         lastBounds = getLocalBounds();
     }
 
     // The editor changed its own size (its scale menu, for one): the host's window follows.
     void childBoundsChanged(juce::Component*) override
     {
-        if (resizingChild)
+        if (resizingChild || editor == nullptr)
             return;
-        const auto wanted = sizeToContainEditor();
+        const auto wanted = sizeForEditor();
         if (wanted == lastBounds)
             return;
-        lastBounds = wanted;
         if (hostGui != nullptr && hostGui->requestResize != nullptr &&
             hostGui->requestResize(&host, toPhysical(wanted.getWidth()), toPhysical(wanted.getHeight())))
-        {
-            const juce::ScopedValueSetter<bool> settingOwnSize(resizingParent, true);
-            setBounds(wanted.withPosition(0, 0));
-        }
+            followEditor();
     }
 
 private:
+    void followEditor()
+    {
+        lastBounds = sizeForEditor();
+        const juce::ScopedValueSetter<bool> settingOwnSize(resizingParent, true);
+        setBounds(lastBounds);
+    }
+
     const clap::Host& host;
     const clap::HostGui* hostGui = nullptr;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    float hostScale = 1.0f;
     juce::Rectangle<int> lastBounds;
     bool resizingChild = false, resizingParent = false;
 };
@@ -173,7 +195,7 @@ bool ClapEditorHost::getSize(uint32_t& width, uint32_t& height) const
     if (content == nullptr)
         return false;
     const juce::MessageManagerLock lock;
-    const auto bounds = content->sizeToContainEditor();
+    const auto bounds = content->sizeForEditor();
     width = toPhysical(bounds.getWidth());
     height = toPhysical(bounds.getHeight());
     return true;
@@ -205,53 +227,58 @@ bool ClapEditorHost::getResizeHints(clap::GuiResizeHints& hints) const
     return true;
 }
 
+ClapEditorHost::EditorSize ClapEditorHost::fit(uint32_t width, uint32_t height) const
+{
+    auto* editor = content->getEditor();
+    // The largest editor lengths whose physical size lies within the given one.
+    auto largestWithin = [this](uint32_t physical) {
+        physical = std::min(physical, 1u << 20); // far beyond any screen
+        int length = content->unscaled(toLogical(physical));
+        while (length > 0 && physicalOf(length) > physical)
+            --length;
+        while (physicalOf(length + 1) <= physical)
+            ++length;
+        return length;
+    };
+    int w = largestWithin(width), h = largestWithin(height);
+
+    const auto* constrainer = editor->getConstrainer();
+    if (constrainer == nullptr)
+        return {w, h};
+    const double ratio = constrainer->getFixedAspectRatio();
+    if (!(ratio > 0.0))
+        return {juce::jlimit(constrainer->getMinimumWidth(), constrainer->getMaximumWidth(), w),
+                juce::jlimit(constrainer->getMinimumHeight(), constrainer->getMaximumHeight(), h)};
+
+    // The height follows the width as the editor's constrainer has it; the widest such pair
+    // that fits, kept within the limits (which may make it larger than asked).
+    auto heightFor = [ratio](int editorWidth) { return juce::roundToInt(editorWidth / ratio); };
+    w = std::min(w, static_cast<int>(std::floor((h + 0.5) * ratio)));
+    while (w > 1 && heightFor(w) > h)
+        --w;
+    const int minW =
+        std::max(constrainer->getMinimumWidth(), static_cast<int>(std::ceil(constrainer->getMinimumHeight() * ratio)));
+    const int maxW =
+        std::min(constrainer->getMaximumWidth(), static_cast<int>(std::floor(constrainer->getMaximumHeight() * ratio)));
+    w = juce::jlimit(minW, std::max(minW, maxW), w);
+    return {w, heightFor(w)};
+}
+
+uint32_t ClapEditorHost::physicalOf(int editorPixels) const
+{
+    return toPhysical(content->scaled(editorPixels));
+}
+
 bool ClapEditorHost::adjustSize(uint32_t& width, uint32_t& height) const
 {
     if (content == nullptr)
         return false;
     const juce::MessageManagerLock lock;
-    auto* editor = content->getEditor();
-    if (!editor->isResizable())
+    if (!content->getEditor()->isResizable())
         return getSize(width, height);
-
-    // The asked size in the editor's own units, limited and kept in proportion by its
-    // constrainer, then back to the host's pixels.
-    auto asked =
-        editor->getLocalArea(content.get(), juce::Rectangle<int>(toLogical(width), toLogical(height)).toFloat());
-    float w = asked.getWidth(), h = asked.getHeight();
-    if (const auto* constrainer = editor->getConstrainer())
-    {
-        const auto minW = static_cast<float>(constrainer->getMinimumWidth());
-        const auto maxW = static_cast<float>(constrainer->getMaximumWidth());
-        const auto minH = static_cast<float>(constrainer->getMinimumHeight());
-        const auto maxH = static_cast<float>(constrainer->getMaximumHeight());
-        w = juce::jlimit(minW, maxW, w);
-        h = juce::jlimit(minH, maxH, h);
-        if (const auto ratio = static_cast<float>(constrainer->getFixedAspectRatio()); ratio > 0.0f)
-        {
-            if (w / h > ratio)
-            {
-                w = h * ratio;
-                if (w < minW || w > maxW)
-                {
-                    w = juce::jlimit(minW, maxW, w);
-                    h = w / ratio;
-                }
-            }
-            else
-            {
-                h = w / ratio;
-                if (h < minH || h > maxH)
-                {
-                    h = juce::jlimit(minH, maxH, h);
-                    w = h * ratio;
-                }
-            }
-        }
-    }
-    const auto fitted = content->getLocalArea(editor, juce::Rectangle<float>(w, h)).getSmallestIntegerContainer();
-    width = toPhysical(fitted.getWidth());
-    height = toPhysical(fitted.getHeight());
+    const auto fitted = fit(width, height);
+    width = physicalOf(fitted.width);
+    height = physicalOf(fitted.height);
     return true;
 }
 
@@ -261,10 +288,16 @@ bool ClapEditorHost::setSize(uint32_t width, uint32_t height)
         return false;
     uint32_t currentWidth = 0, currentHeight = 0;
     getSize(currentWidth, currentHeight);
+    if (width == currentWidth && height == currentHeight)
+        return true;
     if (!canResize())
-        return width == currentWidth && height == currentHeight;
+        return false;
+    // Only a size the editor can take exactly: what adjust_size answers.
     const juce::MessageManagerLock lock;
-    content->setSize(toLogical(width), toLogical(height));
+    const auto fitted = fit(width, height);
+    if (physicalOf(fitted.width) != width || physicalOf(fitted.height) != height)
+        return false;
+    content->setEditorSize(fitted.width, fitted.height);
     return true;
 }
 

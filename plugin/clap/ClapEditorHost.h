@@ -1,6 +1,7 @@
 // The gui extension: the processor's editor embedded in the host's X11 window. Sizes cross the
 // interface in physical pixels: the editor's size scaled by the host's scale factor (set_scale)
-// and by JUCE's desktop scale. The editor's own resize limits and aspect ratio answer the host's
+// and by JUCE's desktop scale, rounded one way throughout, so that what adjust_size answers,
+// set_size takes unchanged and get_size reports back. The editor's own resize limits and aspect ratio answer the host's
 // resize questions, and an editor that changes its size asks the host to follow. Main thread;
 // JUCE's message thread may be a background thread, so each call takes its lock.
 #pragma once
@@ -36,6 +37,16 @@ public:
     class Content;
 
 private:
+    struct EditorSize
+    {
+        int width, height;
+    };
+    // The editor size for a physical size the host proposes: the largest the editor takes
+    // that fits in it, or the smallest it takes when none fits.
+    EditorSize fit(uint32_t width, uint32_t height) const;
+    // The physical size of an editor length at the current scale.
+    uint32_t physicalOf(int editorPixels) const;
+
     juce::AudioProcessor& processor;
     const clap::Host& host;
     std::unique_ptr<Content> content;

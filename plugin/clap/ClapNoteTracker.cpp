@@ -2,14 +2,13 @@
 
 void ClapNoteTracker::noteOn(const clap::NoteEvent& event)
 {
-    int kept = 0;
+    // An earlier note on the same port, channel and key is over: the new one takes its key.
     for (int i = 0; i < count; ++i)
     {
-        const auto& note = notes[static_cast<size_t>(i)];
-        if (note.port != event.portIndex || note.channel != event.channel || note.key != event.key)
-            notes[static_cast<size_t>(kept++)] = note;
+        auto& note = notes[static_cast<size_t>(i)];
+        if (note.port == event.portIndex && note.channel == event.channel && note.key == event.key)
+            note.state = State::owed;
     }
-    count = kept;
 
     // When full, the oldest note is dropped; the host then never hears of its end, which only
     // keeps its per-voice state alive a little longer.
@@ -19,7 +18,13 @@ void ClapNoteTracker::noteOn(const clap::NoteEvent& event)
             notes[static_cast<size_t>(i - 1)] = notes[static_cast<size_t>(i)];
         --count;
     }
-    notes[static_cast<size_t>(count++)] = {event.noteId, event.portIndex, event.channel, event.key, false};
+    notes[static_cast<size_t>(count++)] = {event.noteId, event.portIndex, event.channel, event.key, State::held};
+}
+
+void ClapNoteTracker::endAll()
+{
+    for (int i = 0; i < count; ++i)
+        notes[static_cast<size_t>(i)].state = State::owed;
 }
 
 bool ClapNoteTracker::pushEnd(const clap::OutputEvents& out, const Note& note, uint32_t time) const
@@ -33,14 +38,15 @@ bool ClapNoteTracker::pushEnd(const clap::OutputEvents& out, const Note& note, u
     return out.tryPush(&out, &end.header);
 }
 
-bool ClapNoteTracker::pushEndedNotes(const clap::OutputEvents& out, uint32_t time, const ClapCapabilities& voices)
+template <typename IsEnded>
+bool ClapNoteTracker::pushEnds(const clap::OutputEvents& out, uint32_t time, IsEnded&& isEnded)
 {
     int kept = 0;
     bool allPushed = true;
     for (int i = 0; i < count; ++i)
     {
         const auto note = notes[static_cast<size_t>(i)];
-        const bool ended = note.released && !voices.isKeySounding(note.key);
+        const bool ended = isEnded(note);
         if (ended && allPushed && pushEnd(out, note, time))
             continue;
         if (ended)
@@ -49,4 +55,15 @@ bool ClapNoteTracker::pushEndedNotes(const clap::OutputEvents& out, uint32_t tim
     }
     count = kept;
     return allPushed;
+}
+
+bool ClapNoteTracker::pushOwedEnds(const clap::OutputEvents& out, uint32_t time)
+{
+    return pushEnds(out, time, [](const Note& note) { return note.state == State::owed; });
+}
+
+bool ClapNoteTracker::pushEndedNotes(const clap::OutputEvents& out, uint32_t time, const ClapCapabilities& voices)
+{
+    return pushEnds(out, time,
+                    [&](const Note& note) { return note.state == State::released && !voices.isKeySounding(note.key); });
 }

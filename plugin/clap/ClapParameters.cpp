@@ -1,12 +1,15 @@
 #include "plugin/clap/ClapParameters.h"
 
+#include "processor/TypedTextParameter.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 namespace
 {
+// Only ever touched on threads other than the audio thread: a new thread's first use of
+// thread-local storage allocates.
 thread_local int hostChangeDepth = 0;
 
 void copyText(const juce::String& text, char* destination, size_t capacity)
@@ -34,10 +37,13 @@ clap::Id ClapParameters::idForText(const char* parameterId)
     return hash;
 }
 
-ClapParameters::ClapParameters(juce::AudioProcessor& processorToUse) : processor(processorToUse)
+ClapParameters::ClapParameters(juce::AudioProcessor& processorToUse, ClapCapabilities& capabilitiesToUse,
+                               const ClapAudioThread& audioThreadToUse)
+    : processor(processorToUse), capabilities(capabilitiesToUse), audioThread(audioThreadToUse)
 {
     const auto& parameters = processor.getParameters();
     entries = std::make_unique<Entry[]>(static_cast<size_t>(parameters.size()));
+    byParameterIndex.assign(static_cast<size_t>(parameters.size()), -1);
     for (auto* parameter : parameters)
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
@@ -46,7 +52,10 @@ ClapParameters::ClapParameters(juce::AudioProcessor& processorToUse) : processor
         auto& entry = entries[numEntries];
         entry.id = idForText(ranged->getParameterID().toRawUTF8());
         entry.parameter = ranged;
-        entry.maximum = ranged->getNormalisableRange().end;
+        entry.parameterIndex = ranged->getParameterIndex();
+        entry.switchesTexts = capabilities.switchesValueTexts(entry.parameterIndex);
+        if (juce::isPositiveAndBelow(entry.parameterIndex, parameters.size()))
+            byParameterIndex[static_cast<size_t>(entry.parameterIndex)] = static_cast<int>(numEntries);
         byId.emplace_back(entry.id, static_cast<int>(numEntries));
         ++numEntries;
     }
@@ -56,6 +65,14 @@ ClapParameters::ClapParameters(juce::AudioProcessor& processorToUse) : processor
     jassert(std::adjacent_find(byId.begin(), byId.end(), [](auto& a, auto& b) { return a.first == b.first; }) ==
             byId.end());
 
+    // JUCE's parameter state calls its listeners on a parameter's first notification even
+    // when the value has not changed. Each parameter is notified once now, so that telling
+    // the listeners of a host value the processor already applied (announceHostValues)
+    // never applies it to the engine a second time.
+    for (uint32_t i = 0; i < numEntries; ++i)
+        entries[i].parameter->sendValueChangedMessageToListeners(entries[i].parameter->getValue());
+
+    textContext = capabilities.valueTextContext();
     processor.addListener(this);
 }
 
@@ -75,6 +92,14 @@ const ClapParameters::Entry* ClapParameters::find(clap::Id id) const
 ClapParameters::Entry* ClapParameters::find(clap::Id id)
 {
     return const_cast<Entry*>(static_cast<const ClapParameters*>(this)->find(id));
+}
+
+ClapParameters::Entry* ClapParameters::entryAt(int parameterIndex)
+{
+    if (!juce::isPositiveAndBelow(parameterIndex, static_cast<int>(byParameterIndex.size())))
+        return nullptr;
+    const int entry = byParameterIndex[static_cast<size_t>(parameterIndex)];
+    return entry >= 0 ? &entries[static_cast<size_t>(entry)] : nullptr;
 }
 
 bool ClapParameters::getInfo(uint32_t index, clap::ParamInfo& info) const
@@ -121,15 +146,16 @@ bool ClapParameters::textToValue(clap::Id id, const char* text, double& plainVal
     if (entry == nullptr || text == nullptr)
         return false;
 
-    // The processor reads the leading number of a typed text as the plain value; a text with
-    // no number at all is refused rather than read as 0.
-    char* end = nullptr;
-    std::strtod(text, &end);
-    if (end == text)
+    // Each parameter reads its own value texts back ("-12.04 dB", "SAW", "1/4T") and refuses a
+    // text that stands for no value, which JUCE's getValueForText cannot.
+    const auto* typed = dynamic_cast<const TypedTextParameter*>(entry->parameter);
+    if (typed == nullptr)
         return false;
-
-    const auto normalised = entry->parameter->getValueForText(juce::String::fromUTF8(text));
-    plainValue = entry->parameter->convertFrom0to1(juce::jlimit(0.0f, 1.0f, normalised));
+    const auto plain = typed->readTypedText(juce::String::fromUTF8(text));
+    if (!plain)
+        return false;
+    const auto& range = entry->parameter->getNormalisableRange();
+    plainValue = juce::jlimit(range.start, range.end, *plain);
     return true;
 }
 
@@ -138,54 +164,153 @@ bool ClapParameters::applyHostValue(const clap::ParamValueEvent& event)
     auto* entry = find(event.paramId);
     if (entry == nullptr || !std::isfinite(event.value))
         return false;
+    // A value of the plug-in's that the host has not taken yet is older than the host's.
+    entry->pending.fetch_and(~static_cast<uint32_t>(kValue | kLaterValue), std::memory_order_acq_rel);
+
     auto& parameter = *entry->parameter;
     const auto normalised = juce::jlimit(0.0f, 1.0f, parameter.convertTo0to1(static_cast<float>(event.value)));
-    if (normalised != parameter.getValue())
+    if (normalised == parameter.getValue())
+        return true;
+
+    if (audioThread.isCurrent())
     {
-        const HostChangeScope hostChange;
+        if (capabilities.setParameterOnAudioThread(entry->parameterIndex, normalised))
+        {
+            entry->toAnnounce.store(true, std::memory_order_relaxed);
+            hostValuesWaiting.store(true, std::memory_order_release);
+            if (entry->switchesTexts)
+                textRescanWanted.store(true, std::memory_order_release);
+            return true;
+        }
+        const juce::ScopedValueSetter<bool> hostChange(audioThreadHostChange, true);
         parameter.setValueNotifyingHost(normalised);
+        return true;
     }
+
+    const HostChangeScope hostChange;
+    parameter.setValueNotifyingHost(normalised);
     return true;
 }
 
-void ClapParameters::markPending(int index, uint32_t bits, float normalised)
+void ClapParameters::announceHostValues()
 {
-    if (hostChangeDepth > 0 || !juce::isPositiveAndBelow(index, static_cast<int>(numEntries)))
+    if (!hostValuesWaiting.exchange(false, std::memory_order_acq_rel))
         return;
-    auto& entry = entries[static_cast<size_t>(index)];
-    if ((bits & kValue) != 0)
-        entry.valueForHost.store(normalised, std::memory_order_relaxed);
-    entry.pending.fetch_or(bits, std::memory_order_release);
-    if (!changesPending.exchange(true, std::memory_order_acq_rel) && onChangesWaiting)
-        onChangesWaiting();
+    const HostChangeScope hostChange;
+    for (uint32_t i = 0; i < numEntries; ++i)
+        if (auto& entry = entries[i]; entry.toAnnounce.exchange(false, std::memory_order_acq_rel))
+            entry.parameter->sendValueChangedMessageToListeners(entry.parameter->getValue());
+}
+
+bool ClapParameters::hasMainThreadWork() const
+{
+    return hostValuesWaiting.load(std::memory_order_acquire) || textRescanWanted.load(std::memory_order_acquire);
+}
+
+bool ClapParameters::takeTextRescan()
+{
+    return textRescanWanted.exchange(false, std::memory_order_acq_rel);
+}
+
+bool ClapParameters::isHostChange() const
+{
+    return audioThread.isCurrent() ? audioThreadHostChange : hostChangeDepth > 0;
+}
+
+void ClapParameters::wantFlush()
+{
+    // On the audio thread the changes leave with the process or flush call under way.
+    if (audioThread.isCurrent())
+        return;
+    if (!flushRequested.exchange(true, std::memory_order_acq_rel) && onFlushWanted)
+        onFlushWanted();
+}
+
+void ClapParameters::wakeMainThread()
+{
+    if (!audioThread.isCurrent() && onMainThreadWorkWaiting)
+        onMainThreadWorkWaiting();
+}
+
+void ClapParameters::noteTextsMayChange(const Entry& entry)
+{
+    const auto context = capabilities.valueTextContext();
+    const bool contextChanged = textContext.exchange(context, std::memory_order_acq_rel) != context;
+    if ((entry.switchesTexts || contextChanged) && !textRescanWanted.exchange(true, std::memory_order_acq_rel))
+        wakeMainThread();
+}
+
+void ClapParameters::markPending(int parameterIndex, Token token, float normalised)
+{
+    auto* entry = entryAt(parameterIndex);
+    if (entry == nullptr)
+        return;
+    if (token == Token::value)
+        noteTextsMayChange(*entry);
+    if (isHostChange())
+        return;
+
+    if (token == Token::value)
+        entry->valueForHost.store(normalised, std::memory_order_relaxed);
+
+    auto bits = entry->pending.load(std::memory_order_relaxed);
+    for (;;)
+    {
+        // The batch's first gesture end splits it: what comes after goes to the later bits.
+        const bool afterEnd = (bits & kEnd) != 0;
+        auto next = bits;
+        switch (token)
+        {
+            case Token::begin:
+                next = afterEnd ? ((bits | kLaterBegin) & ~static_cast<uint32_t>(kLaterEnd)) : (bits | kBegin);
+                break;
+            case Token::value:
+                next = bits | (afterEnd ? kLaterValue : kValue);
+                break;
+            case Token::end:
+                if (!afterEnd)
+                    entry->firstGestureValue.store(entry->valueForHost.load(std::memory_order_relaxed),
+                                                   std::memory_order_relaxed);
+                next = bits | (afterEnd ? kLaterEnd : kEnd);
+                break;
+        }
+        if (entry->pending.compare_exchange_weak(bits, next, std::memory_order_release, std::memory_order_relaxed))
+            break;
+    }
+    changesPending.store(true, std::memory_order_release);
+    wantFlush();
 }
 
 void ClapParameters::audioProcessorParameterChanged(juce::AudioProcessor*, int index, float newValue)
 {
-    markPending(index, kValue, newValue);
+    markPending(index, Token::value, newValue);
 }
 
 void ClapParameters::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index)
 {
-    markPending(index, kBegin, 0.0f);
+    markPending(index, Token::begin, 0.0f);
 }
 
 void ClapParameters::audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index)
 {
-    markPending(index, kEnd, 0.0f);
+    markPending(index, Token::end, 0.0f);
 }
 
 void ClapParameters::audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details)
 {
-    if (details.nonParameterStateChanged && hostChangeDepth == 0 && onNonParameterStateChanged)
+    if (details.nonParameterStateChanged && !isHostChange() && onNonParameterStateChanged)
         onNonParameterStateChanged();
 }
 
 void ClapParameters::pushChangesToHost(const clap::OutputEvents& out)
 {
+    // The host is taking changes now: a change from here on asks for a flush again, also
+    // when this call cannot push everything.
+    flushRequested.store(false, std::memory_order_release);
     if (!changesPending.exchange(false, std::memory_order_acq_rel))
         return;
 
+    constexpr uint32_t kOrder[] = {kBegin, kValue, kEnd, kLaterBegin, kLaterValue, kLaterEnd};
     for (uint32_t i = 0; i < numEntries; ++i)
     {
         auto& entry = entries[i];
@@ -193,44 +318,65 @@ void ClapParameters::pushChangesToHost(const clap::OutputEvents& out)
         if (bits == 0)
             continue;
 
-        bool pushed = true;
-        if ((bits & kBegin) != 0 && !entry.gestureOpenAtHost)
+        for (size_t step = 0; step < std::size(kOrder); ++step)
         {
-            const clap::ParamGestureEvent begin{
-                {sizeof(clap::ParamGestureEvent), 0, clap::kCoreEventSpace, clap::kEventParamGestureBegin, 0},
-                entry.id};
-            pushed = out.tryPush(&out, &begin.header);
-            entry.gestureOpenAtHost = pushed;
-        }
-        if (pushed && (bits & kValue) != 0)
-        {
-            const auto normalised = entry.valueForHost.load(std::memory_order_relaxed);
-            const clap::ParamValueEvent value{
-                {sizeof(clap::ParamValueEvent), 0, clap::kCoreEventSpace, clap::kEventParamValue,
-                 entry.gestureOpenAtHost ? 0u : static_cast<uint32_t>(clap::kEventDontRecord)},
-                entry.id,
-                nullptr,
-                -1,
-                -1,
-                -1,
-                -1,
-                static_cast<double>(entry.parameter->convertFrom0to1(normalised))};
-            pushed = out.tryPush(&out, &value.header);
-        }
-        if (pushed && (bits & kEnd) != 0 && entry.gestureOpenAtHost)
-        {
-            const clap::ParamGestureEvent end{
-                {sizeof(clap::ParamGestureEvent), 0, clap::kCoreEventSpace, clap::kEventParamGestureEnd, 0}, entry.id};
-            pushed = out.tryPush(&out, &end.header);
-            entry.gestureOpenAtHost = !pushed;
-        }
+            const auto bit = kOrder[step];
+            if ((bits & bit) == 0)
+                continue;
 
-        if (!pushed)
-        {
-            // The host's list is full: keep what is left for the next call.
-            entry.pending.fetch_or(bits, std::memory_order_release);
-            changesPending.store(true, std::memory_order_release);
-            return;
+            bool pushed = true;
+            if (bit == kBegin || bit == kLaterBegin)
+            {
+                if (!entry.gestureOpenAtHost)
+                {
+                    const clap::ParamGestureEvent begin{
+                        {sizeof(clap::ParamGestureEvent), 0, clap::kCoreEventSpace, clap::kEventParamGestureBegin, 0},
+                        entry.id};
+                    pushed = out.tryPush(&out, &begin.header);
+                    entry.gestureOpenAtHost = pushed;
+                }
+            }
+            else if (bit == kValue || bit == kLaterValue)
+            {
+                // The first gesture's own last value when another part follows it.
+                const auto normalised = bit == kValue && (bits & kEnd) != 0
+                                            ? entry.firstGestureValue.load(std::memory_order_relaxed)
+                                            : entry.valueForHost.load(std::memory_order_relaxed);
+                const clap::ParamValueEvent value{
+                    {sizeof(clap::ParamValueEvent), 0, clap::kCoreEventSpace, clap::kEventParamValue,
+                     entry.gestureOpenAtHost ? 0u : static_cast<uint32_t>(clap::kEventDontRecord)},
+                    entry.id,
+                    nullptr,
+                    -1,
+                    -1,
+                    -1,
+                    -1,
+                    static_cast<double>(entry.parameter->convertFrom0to1(normalised))};
+                pushed = out.tryPush(&out, &value.header);
+            }
+            else if (entry.gestureOpenAtHost)
+            {
+                const clap::ParamGestureEvent end{
+                    {sizeof(clap::ParamGestureEvent), 0, clap::kCoreEventSpace, clap::kEventParamGestureEnd, 0},
+                    entry.id};
+                pushed = out.tryPush(&out, &end.header);
+                entry.gestureOpenAtHost = !pushed;
+            }
+
+            if (!pushed)
+            {
+                // The host's list is full: what is left waits for the next call.
+                uint32_t left = 0;
+                for (size_t rest = step; rest < std::size(kOrder); ++rest)
+                    left |= bits & kOrder[rest];
+                // Once the first gesture has ended at the host, what is left is the batch's
+                // first part again.
+                if (step >= 3)
+                    left >>= 3;
+                entry.pending.fetch_or(left, std::memory_order_release);
+                changesPending.store(true, std::memory_order_release);
+                return;
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "plugin/clap/ClapPluginInstance.h"
 
+#include "plugin/clap/ClapAudioThread.h"
 #include "plugin/clap/ClapBlockRenderer.h"
 #include "plugin/clap/ClapCapabilities.h"
 #include "plugin/clap/ClapEditorHost.h"
@@ -30,20 +31,6 @@ const clap::PluginDescriptor kDescriptor{clap::kVersion,
                                          JucePlugin_VersionString,
                                          "",
                                          kFeatures};
-
-// Set while this thread is inside the plug-in's process or an active flush: changes made then
-// reach the host at the end of that call, so no flush needs to be asked for.
-thread_local bool insideAudioCall = false;
-
-class AudioCallScope
-{
-public:
-    AudioCallScope() : previous(insideAudioCall) { insideAudioCall = true; }
-    ~AudioCallScope() { insideAudioCall = previous; }
-
-private:
-    bool previous;
-};
 
 // For a processor that offers the wrapper nothing of its own.
 ClapCapabilities noCapabilities;
@@ -80,6 +67,10 @@ public:
 
     clap::Plugin plugin{};
 
+    // The thread inside process, or inside flush while active: changes made there reach the
+    // host at the end of that call.
+    ClapAudioThread audioThread;
+
     // JUCE and its message thread come first and go last.
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     ClapMessageLoop messageLoop;
@@ -112,6 +103,13 @@ private:
         return threadCheck == nullptr || threadCheck->isAudioThread == nullptr || threadCheck->isAudioThread(&host);
     }
 
+    // Any thread: one on_main_thread call for whatever waits for the main thread.
+    void requestMainThreadCallback()
+    {
+        if (!callbackRequested.exchange(true) && host.requestCallback != nullptr)
+            host.requestCallback(&host);
+    }
+
     const clap::Host& host;
     const clap::HostLog* hostLog = nullptr;
     const clap::HostThreadCheck* threadCheck = nullptr;
@@ -121,6 +119,7 @@ private:
     std::vector<float> scratch;
     std::atomic<Lifecycle> lifecycle{Lifecycle::created};
     std::atomic<bool> markDirtyPending{false};
+    std::atomic<bool> callbackRequested{false};
 };
 
 //==============================================================================
@@ -254,7 +253,7 @@ Instance::Instance(const clap::Host& hostToUse) : host(hostToUse)
     processor.reset(createPluginFilter());
     if (auto* offered = dynamic_cast<ClapCapabilities*>(processor.get()))
         capabilities = offered;
-    parameters = std::make_unique<ClapParameters>(*processor);
+    parameters = std::make_unique<ClapParameters>(*processor, *capabilities, audioThread);
     renderer = std::make_unique<ClapBlockRenderer>(*processor, *capabilities, *parameters);
     editor = std::make_unique<ClapEditorHost>(*processor, host);
 }
@@ -293,15 +292,14 @@ bool Instance::init()
 
     messageLoop.attach(host);
 
-    parameters->onChangesWaiting = [this] {
-        // Inside process or flush the changes leave with that call; from any other thread the
-        // host is asked for a flush (never from the audio thread).
-        if (!insideAudioCall && hostParams != nullptr && hostParams->requestFlush != nullptr)
+    parameters->onFlushWanted = [this] {
+        if (hostParams != nullptr && hostParams->requestFlush != nullptr)
             hostParams->requestFlush(&host);
     };
+    parameters->onMainThreadWorkWaiting = [this] { requestMainThreadCallback(); };
     parameters->onNonParameterStateChanged = [this] {
-        if (!markDirtyPending.exchange(true) && host.requestCallback != nullptr)
-            host.requestCallback(&host);
+        markDirtyPending = true;
+        requestMainThreadCallback();
     };
 
     lifecycle = Lifecycle::initialised;
@@ -340,6 +338,9 @@ void Instance::deactivate()
         return;
     }
     lifecycle = Lifecycle::initialised;
+    // The voices stop with processing; the host is owed the end of every note it still
+    // knows, which the next block after activation sends.
+    renderer->notes().endAll();
     processor->releaseResources();
 }
 
@@ -366,8 +367,15 @@ void Instance::stopProcessing()
 
 void Instance::reset()
 {
-    if (const auto state = lifecycle.load(); state == Lifecycle::active || state == Lifecycle::processing)
-        renderer->requestRelease();
+    if (const auto state = lifecycle.load(); state != Lifecycle::active && state != Lifecycle::processing)
+    {
+        misbehaving("reset while inactive");
+        return;
+    }
+    // The processor silences everything at the start of the next block; the host's notes
+    // are over now.
+    processor->reset();
+    renderer->notes().endAll();
 }
 
 int32_t Instance::process(const clap::Process* block)
@@ -377,7 +385,7 @@ int32_t Instance::process(const clap::Process* block)
         misbehaving("process while not processing");
         return clap::kProcessError;
     }
-    const AudioCallScope audioCall;
+    const ClapAudioThread::Scope audioCall(audioThread);
     const uint32_t n = block->framesCount;
 
     float* left = nullptr;
@@ -418,9 +426,14 @@ int32_t Instance::process(const clap::Process* block)
 
     if (block->outEvents != nullptr)
     {
+        // In time order: ends owed from before this block, the plug-in's parameter changes,
+        // then the notes whose voices ended in it.
+        renderer->notes().pushOwedEnds(*block->outEvents, 0);
         parameters->pushChangesToHost(*block->outEvents);
         renderer->notes().pushEndedNotes(*block->outEvents, n > 0 ? n - 1 : 0, *capabilities);
     }
+    if (parameters->hasMainThreadWork())
+        requestMainThreadCallback();
     return clap::kProcessContinue;
 }
 
@@ -452,8 +465,13 @@ const void* Instance::getExtension(const char* id) const
 
 void Instance::onMainThread()
 {
+    callbackRequested = false;
     if (markDirtyPending.exchange(false) && hostState != nullptr && hostState->markDirty != nullptr)
         hostState->markDirty(&host);
+    parameters->announceHostValues();
+    // A switch moved that changes how other parameters' values read.
+    if (parameters->takeTextRescan() && hostParams != nullptr && hostParams->rescan != nullptr)
+        hostParams->rescan(&host, clap::kParamRescanText);
 }
 
 void Instance::flush(const clap::InputEvents* in, const clap::OutputEvents* out)
@@ -465,12 +483,14 @@ void Instance::flush(const clap::InputEvents* in, const clap::OutputEvents* out)
     if (!(active ? isAudioThread() : isMainThread()))
         misbehaving("params flush on the wrong thread");
 
-    std::optional<AudioCallScope> audioCall;
+    std::optional<ClapAudioThread::Scope> audioCall;
     if (active)
-        audioCall.emplace();
+        audioCall.emplace(audioThread);
     renderer->applyParameterEvents(in);
     if (out != nullptr)
         parameters->pushChangesToHost(*out);
+    if (parameters->hasMainThreadWork())
+        requestMainThreadCallback();
 }
 
 bool Instance::saveState(const clap::OutputStream* stream)
@@ -507,13 +527,29 @@ bool Instance::loadState(const clap::InputStream* stream)
             return false;
         bytes.append(chunk, static_cast<size_t>(result));
     }
+    bool applied = true;
     {
         // The host restores this state: its values are not changes to report back.
         const ClapParameters::HostChangeScope restoring;
-        processor->setStateInformation(bytes.getData(), static_cast<int>(bytes.getSize()));
+        const auto size = static_cast<int>(bytes.getSize());
+        switch (capabilities->loadState(bytes.getData(), size))
+        {
+            case ClapCapabilities::StateLoad::notOffered:
+                processor->setStateInformation(bytes.getData(), size);
+                break;
+            case ClapCapabilities::StateLoad::applied:
+                break;
+            case ClapCapabilities::StateLoad::refused:
+                applied = false;
+                break;
+        }
     }
+    if (!applied)
+        return false;
+    // The values changed, and texts that follow a switch or the legacy mode may read
+    // differently.
     if (hostParams != nullptr && hostParams->rescan != nullptr)
-        hostParams->rescan(&host, clap::kParamRescanValues);
+        hostParams->rescan(&host, clap::kParamRescanValues | clap::kParamRescanText);
     return true;
 }
 } // namespace

@@ -157,4 +157,34 @@ TEST(ClapEventTiming, ResetReleasesHeldNotes)
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0].noteId, 5);
 }
+// Deactivation stops the voices: the host is owed the end of every note it still holds and
+// gets it with the first block after activation. A wildcard note-off later ends only the
+// notes played since.
+TEST(ClapEventTiming, NotesHeldAcrossDeactivationEndOnce)
+{
+    auto plugin = makeProcessingPlugin();
+    ASSERT_NE(plugin, nullptr);
+    clapHost::Timeline before;
+    const auto held = clapHost::noteEvent(clap::kEventNoteOn, 0, 0, 60, 0.8, 5);
+    before.add(0, held.header);
+    EXPECT_TRUE(render(*plugin, before, 4800).out.all<clap::NoteEvent>(clap::kEventNoteEnd).empty());
+
+    plugin->stopProcessing();
+    plugin->deactivate();
+    ASSERT_TRUE(plugin->activate(kRate, 1, 4096));
+    ASSERT_TRUE(plugin->startProcessing());
+
+    clapHost::Timeline after;
+    const auto played = clapHost::noteEvent(clap::kEventNoteOn, 0, 0, 64, 0.8, 7);
+    const auto everything = clapHost::noteEvent(clap::kEventNoteOff, 0, -1, -1, 0.0, -1);
+    after.add(0, played.header);
+    after.add(4800, everything.header);
+    const auto ends = render(*plugin, after, 4 * 48000).out.all<clap::NoteEvent>(clap::kEventNoteEnd);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[0].noteId, 5);
+    EXPECT_EQ(ends[0].key, 60);
+    EXPECT_EQ(ends[0].header.time, 0u);
+    EXPECT_EQ(ends[1].noteId, 7);
+    EXPECT_GT(ends[1].header.time, 4800u);
+}
 } // namespace

@@ -1,12 +1,18 @@
 // The gui extension on a real X display (ctest runs these under a private Xvfb): the editor
 // embeds itself in a window the host made, reports its size in the host's scale, keeps to its
-// resize rules, shows and hides, and goes away cleanly. Without a display there is no editor,
-// and nothing breaks.
+// resize rules, shows and hides, and goes away cleanly; a hand on one of its knobs while the
+// host automates the same parameter never makes the audio thread wait or allocate. Without a
+// display there is no editor, and nothing breaks.
 #include "ClapTestSupport.h"
+#include "support/AllocationCounter.h"
+#include "support/LockWaitCounter.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 namespace
 {
@@ -150,6 +156,151 @@ TEST_F(ClapGui, EmbedsTheEditorInTheHostsWindow)
     // And again: the editor can be made a second time.
     EXPECT_TRUE(gui->create(&p, clap::kWindowApiX11, false));
     gui->destroy(&p);
+    XDestroyWindow(display, parent);
+}
+
+// What adjust_size answers, set_size takes unchanged and get_size reports back, at every host
+// scale; a scale changed back and forth comes back to the same size.
+TEST_F(ClapGui, SizesAgreeAtEveryScale)
+{
+    auto plugin = makePlugin();
+    ASSERT_NE(plugin, nullptr);
+    const auto& p = plugin->plugin();
+    const auto* gui = plugin->extension<clap::PluginGui>(clap::kExtGui);
+    ASSERT_NE(gui, nullptr);
+    ASSERT_TRUE(gui->create(&p, clap::kWindowApiX11, false));
+    ASSERT_TRUE(gui->canResize(&p));
+
+    const std::pair<uint32_t, uint32_t> proposals[] = {{1000, 300},  {300, 1000}, {1279, 1013}, {1500, 1200},
+                                                       {2000, 2000}, {853, 676},  {100, 100}};
+    for (const double scale : {1.0, 1.25, 1.5, 1.75})
+    {
+        ASSERT_TRUE(gui->setScale(&p, scale));
+        for (const auto& [proposedWidth, proposedHeight] : proposals)
+        {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << ", " << proposedWidth << " x " << proposedHeight);
+            uint32_t width = proposedWidth, height = proposedHeight;
+            ASSERT_TRUE(gui->adjustSize(&p, &width, &height));
+            EXPECT_NEAR(static_cast<double>(width) / height, 1136.0 / 900.0, 2.0 * scale / height);
+            if (width > 400 && height > 400)
+                EXPECT_TRUE(width <= proposedWidth && height <= proposedHeight) << "fits in what was proposed";
+
+            uint32_t again = width, againHeight = height;
+            ASSERT_TRUE(gui->adjustSize(&p, &again, &againHeight));
+            EXPECT_EQ(again, width);
+            EXPECT_EQ(againHeight, height);
+
+            EXPECT_TRUE(gui->setSize(&p, width, height));
+            uint32_t reportedWidth = 0, reportedHeight = 0;
+            ASSERT_TRUE(gui->getSize(&p, &reportedWidth, &reportedHeight));
+            EXPECT_EQ(reportedWidth, width);
+            EXPECT_EQ(reportedHeight, height);
+        }
+    }
+
+    for (const double start : {1.0, 1.5})
+    {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(gui->setScale(&p, start));
+        uint32_t width = 0, height = 0;
+        ASSERT_TRUE(gui->getSize(&p, &width, &height));
+        for (int round = 0; round < 3; ++round)
+        {
+            ASSERT_TRUE(gui->setScale(&p, 1.75));
+            ASSERT_TRUE(gui->setScale(&p, start));
+        }
+        uint32_t afterWidth = 0, afterHeight = 0;
+        ASSERT_TRUE(gui->getSize(&p, &afterWidth, &afterHeight));
+        EXPECT_EQ(afterWidth, width);
+        EXPECT_EQ(afterHeight, height);
+    }
+    gui->destroy(&p);
+}
+
+// The host automates "Volume" in every block while a hand turns the editor's Volume knob
+// (mouse-wheel clicks through the X server). The editor's edits reach the host as gestures, and
+// the audio thread neither waits for a lock nor allocates.
+TEST_F(ClapGui, AutomationUnderEditorEditsTakesNoLock)
+{
+    if (!ScopedLockWaitCounter::counting())
+        GTEST_SKIP() << "locks are not counted in this build";
+    auto plugin = makeProcessingPlugin();
+    ASSERT_NE(plugin, nullptr);
+    const auto& p = plugin->plugin();
+    const auto* gui = plugin->extension<clap::PluginGui>(clap::kExtGui);
+    ASSERT_NE(gui, nullptr);
+    ASSERT_TRUE(gui->create(&p, clap::kWindowApiX11, false));
+    ASSERT_TRUE(gui->setScale(&p, 1.0));
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE(gui->getSize(&p, &width, &height));
+    const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, width, height, 0, 0, 0);
+    XMapWindow(display, parent);
+    XSync(display, False);
+    clap::Window window{};
+    window.api = clap::kWindowApiX11;
+    window.x11 = parent;
+    ASSERT_TRUE(gui->setParent(&p, &window));
+    ASSERT_TRUE(gui->show(&p));
+    plugin->pump(std::chrono::milliseconds(300));
+
+    // The Volume knob's centre in the editor's 1136 x 900 design, where the window shows it.
+    const int knobX = static_cast<int>(1074.0 * width / 1136.0), knobY = static_cast<int>(486.0 * height / 900.0);
+    XTestFakeMotionEvent(display, DefaultScreen(display), knobX, knobY, CurrentTime);
+    XSync(display, False);
+    plugin->pump(std::chrono::milliseconds(50));
+
+    const auto volume = parameterId(*plugin, "Volume");
+    std::atomic<bool> editing{true};
+    std::atomic<int> blocks{0}, gestures{0};
+    int allocations = 0, lockWaits = 0;
+    std::thread audio([&] {
+        std::vector<float> left(kBlock), right(kBlock);
+        clapHost::EventList in, out;
+        in.reserve(16);
+        out.reserve(1024);
+        const auto on = clapHost::noteEvent(clap::kEventNoteOn, 0, 0, 60, 0.8, 1);
+        for (int block = 0; editing || block < 40; ++block)
+        {
+            const auto change = clapHost::paramValue(7, volume, 0.3 + 0.4 * static_cast<double>(block % 8) / 8.0);
+            in.clear();
+            out.clear();
+            if (block == 0)
+                in.add(on.header);
+            in.add(change.header);
+            const ScopedAllocationCounter allocationCounter;
+            const ScopedLockWaitCounter lockCounter;
+            plugin->process(kBlock, left.data(), right.data(), in, out);
+            if (block >= 20) // the first blocks prepare what the audio thread makes on first use
+            {
+                allocations += allocationCounter.count();
+                lockWaits += lockCounter.count();
+            }
+            for (const auto& begin : out.all<clap::ParamGestureEvent>(clap::kEventParamGestureBegin))
+                gestures += begin.paramId == volume ? 1 : 0;
+            ++blocks;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    while (blocks < 20)
+        plugin->pump(std::chrono::milliseconds(5));
+    for (int click = 0; click < 40; ++click)
+    {
+        const unsigned int wheel = click % 4 < 2 ? 4 : 5; // up, up, down, down
+        XTestFakeButtonEvent(display, wheel, True, CurrentTime);
+        XTestFakeButtonEvent(display, wheel, False, CurrentTime);
+        XSync(display, False);
+        plugin->pump(std::chrono::milliseconds(15));
+    }
+    editing = false;
+    audio.join();
+
+    EXPECT_GE(gestures.load(), 1) << "the editor's edits reached the host";
+    EXPECT_EQ(allocations, 0) << "in " << blocks.load() << " blocks";
+    EXPECT_EQ(lockWaits, 0) << "in " << blocks.load() << " blocks";
+    EXPECT_TRUE(plugin->problems().empty()) << plugin->problems().front();
+
+    gui->destroy(&p);
+    plugin->pump(std::chrono::milliseconds(100));
     XDestroyWindow(display, parent);
 }
 

@@ -3,7 +3,9 @@
 // applied and read back, and the plug-in's own changes carried back to the host.
 #include "ClapTestSupport.h"
 #include "support/ExpectedParameters.h"
+#include "support/Measure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -75,26 +77,37 @@ TEST(ClapParameters, ValueTextsAndTypedValues)
     EXPECT_FALSE(params->valueToText(&p, volume, 0.5, small, 0));
     EXPECT_FALSE(params->valueToText(&p, 12345u, 0.5, small, sizeof(small)));
 
+    // A typed text is read as the parameter's own value text: the value it lands on shows it.
+    const auto transpose = parameterId(*plugin, "Transpose");
+    const auto waveform = parameterId(*plugin, "Osc1 Waveform");
     struct Case
     {
         clap::Id id;
         const char* text;
-        bool accepted;
-        double value;
+        const char* shows; // empty: refused
     };
     const Case cases[] = {
-        {pan, "0.7", true, 0.7},                            // the typed number is the plain value
-        {pan, " 0.25 ", true, 0.25}, {pan, "7", true, 1.0}, // limited to the range
-        {pan, "abc", false, 0.0},                           // no number: refused, not read as 0
-        {pan, "", false, 0.0},       {12345u, "0.5", false, 0.0},
+        {volume, "-12.04 dB", "-12.04 dB"},
+        {volume, "-6", "-6.00 dB"},
+        {volume, "-inf", "-inf dB"},
+        {pan, "0.00", "0.00"},
+        {pan, " 0.25 ", "0.25"},
+        {pan, "7", "1.00"}, // limited to the range
+        {transpose, "0", "0"},
+        {waveform, "saw", "SAW"},
+        {pan, "abc", ""}, // no number: refused, not read as 0
+        {pan, "", ""},
+        {waveform, "square", ""},
+        {12345u, "0.5", ""},
     };
     for (const auto& c : cases)
     {
         double value = -1.0;
-        EXPECT_EQ(params->textToValue(&p, c.id, c.text, &value), c.accepted) << c.text;
-        if (c.accepted)
+        const bool accepted = *c.shows != 0;
+        EXPECT_EQ(params->textToValue(&p, c.id, c.text, &value), accepted) << c.text;
+        if (accepted)
         {
-            EXPECT_NEAR(value, c.value, 1e-6) << c.text;
+            EXPECT_EQ(plugin->valueText(c.id, value), c.shows) << c.text;
         }
     }
 }
@@ -179,5 +192,135 @@ TEST(ClapParameters, ThePluginsOwnChangesReachTheHost)
         EXPECT_EQ(changes[0].header.flags & clap::kEventDontRecord, clap::kEventDontRecord);
         EXPECT_TRUE(plugin->problems().empty()) << plugin->problems().front();
     }
+}
+// A switch that changes how another parameter's value reads (a sync switch) asks the host to
+// read the value texts again, on the main thread, whether the host moved it while inactive or
+// while processing. Other parameters ask for no such thing.
+TEST(ClapParameters, SyncSwitchesAskTheHostToReadTheTextsAgain)
+{
+    struct Case
+    {
+        const char* switchName;
+        double value;
+        const char* reads; // the parameter whose texts follow it
+        bool rescan;
+    };
+    const Case cases[] = {
+        {"LFO 1 Sync", 1.0, "LFO 1 Rate", true},
+        {"LFO 2 Sync", 1.0, "LFO 2 Rate", true},
+        {"FX Delay Sync", 1.0, "FX Delay Time", true},
+        {"Arp/Seq Tempo Sync", 0.0, "Arp/Seq Tempo", true},
+        {"Volume", 0.3, "Pan", false},
+    };
+    for (const bool processing : {false, true})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.switchName) + (processing ? " while processing" : " while inactive"));
+            auto plugin = processing ? makeProcessingPlugin() : makePlugin();
+            ASSERT_NE(plugin, nullptr);
+            const auto reads = parameterId(*plugin, c.reads);
+            const auto before = plugin->valueText(reads, 0.6);
+
+            if (processing)
+            {
+                clapHost::Timeline timeline;
+                const auto change = clapHost::paramValue(0, parameterId(*plugin, c.switchName), c.value);
+                timeline.add(100, change.header);
+                render(*plugin, timeline, kBlock);
+            }
+            else
+                setValue(*plugin, c.switchName, c.value);
+            for (int i = 0; i < 20 && plugin->requests().rescanText.load() == 0; ++i)
+                plugin->pump(std::chrono::milliseconds(5));
+
+            EXPECT_EQ(plugin->requests().rescanText.load() > 0, c.rescan);
+            EXPECT_EQ(plugin->valueText(reads, 0.6) != before, c.rescan) << before;
+            EXPECT_TRUE(plugin->problems().empty()) << plugin->problems().front();
+        }
+}
+
+// A host value taken on the audio thread reaches the engine once. The parameter's listeners
+// hear of it later on the main thread, and that must change nothing in the sound: switching
+// an effect on twice would clear its lines again, a second "Number of Voices" would release
+// the notes begun in between. Nor does the host get its own values back.
+TEST(ClapParameters, AHostValueActsOnceAndIsNotEchoed)
+{
+    const char* const names[] = {"FX Reverb On", "FX Delay On", "Number of Voices"};
+    auto play = [&](bool tellListeners) {
+        Rendered result;
+        auto plugin = makeProcessingPlugin();
+        if (plugin == nullptr)
+            return result;
+        clapHost::Timeline timeline;
+        std::vector<clap::ParamValueEvent> changes;
+        for (const char* name : names)
+            changes.push_back(clapHost::paramValue(0, parameterId(*plugin, name), 1.0));
+        for (const auto& change : changes)
+            timeline.add(0, change.header);
+        const auto note = clapHost::noteEvent(clap::kEventNoteOn, 0, 0, 60, 0.8, 1);
+        timeline.add(kBlock + 10, note.header);
+
+        result = render(*plugin, timeline, 4800, kBlock, nullptr, [&](uint64_t blockStart) {
+            if (tellListeners && blockStart == 10 * kBlock)
+                for (int i = 0; i < 10; ++i)
+                    plugin->pump(std::chrono::milliseconds(5));
+        });
+        EXPECT_EQ(plugin->value(parameterId(*plugin, "Number of Voices")).value_or(-1.0), 1.0);
+        EXPECT_TRUE(result.out.all<clap::ParamValueEvent>(clap::kEventParamValue).empty())
+            << "the host's own values came back";
+        clapHost::EventList in, out;
+        plugin->stopProcessing();
+        plugin->flush(in, out);
+        EXPECT_EQ(out.size(), 0u);
+        EXPECT_TRUE(plugin->problems().empty()) << plugin->problems().front();
+        return result;
+    };
+    const auto told = play(true);
+    const auto untold = play(false);
+    ASSERT_GT(measure::peak(told.left), 0.01);
+    EXPECT_EQ(measure::firstDifference(told.left, untold.left), told.left.size());
+    EXPECT_EQ(measure::firstDifference(told.right, untold.right), told.right.size());
+}
+
+// Changes the plug-in makes itself while inactive (here the arpeggiator and sequencer
+// switches, which turn each other off) ask for a flush. A flush whose output list refuses
+// them does not keep the next change from asking again; a value the host sets meanwhile
+// replaces the plug-in's older one.
+TEST(ClapParameters, ARefusedFlushDoesNotStopLaterRequests)
+{
+    auto plugin = makePlugin();
+    ASSERT_NE(plugin, nullptr);
+    const auto* params = plugin->extension<clap::PluginParams>(clap::kExtParams);
+    ASSERT_NE(params, nullptr);
+    const auto arp = parameterId(*plugin, "Arpeggiator On");
+    const auto seq = parameterId(*plugin, "Sequencer On");
+
+    auto waitForFlushRequests = [&](int count) {
+        for (int i = 0; i < 100 && plugin->requests().flush.load() < count; ++i)
+            plugin->pump(std::chrono::milliseconds(5));
+        return plugin->requests().flush.load() >= count;
+    };
+
+    setValue(*plugin, "Arpeggiator On", 1.0);
+    setValue(*plugin, "Sequencer On", 1.0); // the sequencer wins; the plug-in turns the arpeggiator off
+    ASSERT_TRUE(waitForFlushRequests(1));
+
+    // Flushes whose output list takes nothing; the second one brings a value of the host's.
+    const clap::OutputEvents refusing{nullptr,
+                                      [](const clap::OutputEvents*, const clap::EventHeader*) { return false; }};
+    clapHost::EventList none, arpOn;
+    params->flush(&plugin->plugin(), none.input(), &refusing);
+    const auto change = clapHost::paramValue(0, arp, 1.0);
+    arpOn.add(change.header);
+    params->flush(&plugin->plugin(), arpOn.input(), &refusing); // the plug-in turns the sequencer off
+    EXPECT_TRUE(waitForFlushRequests(2));
+
+    clapHost::EventList out;
+    plugin->flush(none, out);
+    const auto values = out.all<clap::ParamValueEvent>(clap::kEventParamValue);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0].paramId, seq);
+    EXPECT_EQ(values[0].value, 0.0);
+    EXPECT_EQ(plugin->value(arp).value_or(-1.0), 1.0);
 }
 } // namespace

@@ -1,10 +1,14 @@
 // The plug-in's process call is real-time safe once warmed up: with notes, MIDI, parameter
 // changes that cut the block, note expressions, transport changes and events going back to
-// the host, it neither allocates nor frees; and it hands the host's thread back with the
-// floating-point modes the host gave it.
+// the host, it neither allocates nor frees, also on the first block of a new thread, nor takes
+// a lock while the main thread works on the same parameters; and it hands the host's thread
+// back with the floating-point modes the host gave it.
 #include "ClapTestSupport.h"
 #include "support/AllocationCounter.h"
+#include "support/LockWaitCounter.h"
 
+#include <atomic>
+#include <thread>
 #include <xmmintrin.h>
 
 namespace
@@ -82,5 +86,100 @@ TEST(ClapRealtime, ProcessingLeavesTheHostsFloatingPointModesAlone)
         _mm_setcsr(saved);
         EXPECT_EQ(after & ~kExceptionFlags, host);
     }
+}
+// A host may move processing to another thread at any time: the first block on a new thread
+// allocates nothing either.
+TEST(ClapRealtime, TheFirstBlockOnANewThreadAllocatesNothing)
+{
+    auto plugin = makeProcessingPlugin();
+    ASSERT_NE(plugin, nullptr);
+    clapHost::EventList in;
+    const auto on = clapHost::noteEvent(clap::kEventNoteOn, 3, 1, 60, 0.8, 1);
+    const auto change = clapHost::paramValue(40, parameterId(*plugin, "Cutoff 1"), 0.3);
+    const auto expression = clapHost::noteExpression(77, clap::kExpressionTuning, 60, 0.5);
+    const auto off = clapHost::noteEvent(clap::kEventNoteOff, 200, 1, 60, 0.0, 1);
+    for (const clap::EventHeader* event : {&on.header, &change.header, &expression.header, &off.header})
+        in.add(*event);
+
+    auto playOneBlock = [&] {
+        std::vector<float> left(kBlock), right(kBlock);
+        clapHost::EventList out;
+        out.reserve(1024);
+        const ScopedAllocationCounter counter;
+        plugin->process(kBlock, left.data(), right.data(), in, out);
+        return counter.count();
+    };
+    for (int i = 0; i < 20; ++i)
+        playOneBlock();
+
+    for (int thread = 0; thread < 4; ++thread)
+    {
+        int allocations = -1;
+        std::thread([&] { allocations = playOneBlock(); }).join();
+        EXPECT_EQ(allocations, 0) << "thread " << thread;
+    }
+}
+
+// While the host automates parameters in every block, MIDI controllers move parameters
+// through the hand-over queue and the main thread applies those, tells the editor's
+// listeners of the host's values and answers the plug-in's requests, the audio thread
+// neither allocates nor waits for a lock.
+TEST(ClapRealtime, AutomationTakesNoLockWhileTheMainThreadWorks)
+{
+    if (!ScopedLockWaitCounter::counting())
+        GTEST_SKIP() << "locks are not counted in this build";
+    auto plugin = makeProcessingPlugin();
+    ASSERT_NE(plugin, nullptr);
+    const auto cutoff = parameterId(*plugin, "Cutoff 1");
+    const auto wheel = parameterId(*plugin, "modulation wheel");
+    const auto sync = parameterId(*plugin, "LFO 1 Sync");
+    const auto on = clapHost::noteEvent(clap::kEventNoteOn, 0, 0, 60, 0.8, 1);
+
+    constexpr int kBlocks = 300;
+    std::atomic<bool> done{false};
+    int allocations = 0, lockWaits = 0;
+    std::thread audio([&] {
+        std::vector<float> left(kBlock), right(kBlock);
+        clapHost::EventList in, out;
+        in.reserve(16);
+        out.reserve(1024);
+        for (int block = 0; block < kBlocks + 20; ++block)
+        {
+            const auto x = static_cast<double>(block % 50) / 50.0;
+            const auto cutoffChange = clapHost::paramValue(10, cutoff, x);
+            const auto wheelChange = clapHost::paramValue(20, wheel, 1.0 - x);
+            const auto syncChange = clapHost::paramValue(30, sync, block % 2);
+            const auto controller = clapHost::midiEvent(40, 0xb0, 1, static_cast<uint8_t>(block % 128));
+            in.clear();
+            out.clear();
+            if (block == 0)
+                in.add(on.header);
+            for (const clap::EventHeader* event :
+                 {&cutoffChange.header, &wheelChange.header, &syncChange.header, &controller.header})
+                in.add(*event);
+
+            // The first blocks warm up what the audio thread prepares on first use.
+            const bool counted = block >= 20;
+            const ScopedAllocationCounter allocationCounter;
+            const ScopedLockWaitCounter lockCounter;
+            plugin->process(kBlock, left.data(), right.data(), in, out);
+            if (counted)
+            {
+                allocations += allocationCounter.count();
+                lockWaits += lockCounter.count();
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        done = true;
+    });
+    while (!done)
+        plugin->pump(std::chrono::milliseconds(5));
+    audio.join();
+
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(lockWaits, 0);
+    EXPECT_GE(plugin->requests().flush.load(), 1) << "the controllers' changes were taken on the main thread";
+    EXPECT_GE(plugin->requests().rescanText.load(), 1);
+    EXPECT_TRUE(plugin->problems().empty()) << plugin->problems().front();
 }
 } // namespace

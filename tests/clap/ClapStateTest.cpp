@@ -10,14 +10,6 @@ namespace
 {
 using namespace claptest;
 
-void setValue(clapHost::HostedPlugin& plugin, const char* name, double value)
-{
-    clapHost::EventList in, out;
-    const auto event = clapHost::paramValue(0, parameterId(plugin, name), value);
-    in.add(event.header);
-    plugin.flush(in, out);
-}
-
 std::vector<float> playNote(clapHost::HostedPlugin& plugin)
 {
     EXPECT_TRUE(plugin.activate(kRate, 1, kBlock));
@@ -69,7 +61,8 @@ TEST(ClapState, RestoresIntoASecondInstanceThatSoundsTheSame)
     EXPECT_TRUE(second->problems().empty());
 }
 
-TEST(ClapState, UnusableStateChangesNothing)
+// State the plug-in cannot use is refused: load answers false, and the sound stays as it was.
+TEST(ClapState, UnusableStateIsRefusedAndChangesNothing)
 {
     const std::string document = "<Quib-One version=\"6\" volume=\"0.25\"/>";
     auto block = [](std::string magic, const std::string& text) {
@@ -80,6 +73,20 @@ TEST(ClapState, UnusableStateChangesNothing)
         bytes.push_back(0);
         return bytes;
     };
+    std::vector<uint8_t> garbage(1000);
+    uint32_t seed = 12345;
+    for (auto& byte : garbage)
+        byte = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+
+    // A full state of another sound, of which only the first half arrives.
+    auto source = makePlugin();
+    ASSERT_NE(source, nullptr);
+    setValue(*source, "Volume", 0.9);
+    setValue(*source, "Filter Mode 1", 3.0);
+    std::vector<uint8_t> full;
+    ASSERT_TRUE(source->saveState(full));
+    const std::vector<uint8_t> firstHalf(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(full.size() / 2));
+
     struct Case
     {
         const char* what;
@@ -88,22 +95,31 @@ TEST(ClapState, UnusableStateChangesNothing)
     const Case cases[] = {
         {"empty", {}},
         {"eight bytes", {'V', 'C', '2', '!', 0, 0, 0, 0}},
+        {"1000 bytes of garbage", garbage},
         {"wrong magic", block("VC3!", document)},
         {"text that does not parse", block("VC2!", "volume = 0.25, no document")},
+        {"the first half of a state", firstHalf},
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(c.what);
         auto plugin = makePlugin();
         ASSERT_NE(plugin, nullptr);
-        const auto volume = parameterId(*plugin, "Volume");
-        EXPECT_TRUE(plugin->loadState(c.bytes)) << c.what; // read in full, then ignored
-        EXPECT_NEAR(plugin->value(volume).value_or(-1.0), 0.5, 1e-6) << c.what;
+        setValue(*plugin, "Volume", 0.3);
+        setValue(*plugin, "Filter Mode 1", 5.0);
+        EXPECT_FALSE(plugin->loadState(c.bytes));
+        EXPECT_NEAR(plugin->value(parameterId(*plugin, "Volume")).value_or(-1.0), 0.3, 1e-6);
+        EXPECT_NEAR(plugin->value(parameterId(*plugin, "Filter Mode 1")).value_or(-1.0), 5.0, 1e-6);
+        EXPECT_EQ(plugin->requests().rescan.load(), 0) << "nothing changed for the host to read again";
     }
 
-    // The control case: the same document in a good block is taken.
+    // The control cases: the same document in a good block, and the whole state, are taken.
     auto plugin = makePlugin();
     ASSERT_TRUE(plugin->loadState(block("VC2!", document)));
     EXPECT_NEAR(plugin->value(parameterId(*plugin, "Volume")).value_or(-1.0), 0.25, 1e-6);
+    ASSERT_TRUE(plugin->loadState(full));
+    EXPECT_NEAR(plugin->value(parameterId(*plugin, "Volume")).value_or(-1.0), 0.9, 1e-6);
+    EXPECT_NEAR(plugin->value(parameterId(*plugin, "Filter Mode 1")).value_or(-1.0), 3.0, 1e-6);
 }
 
 TEST(ClapState, StreamErrorsFailTheCall)

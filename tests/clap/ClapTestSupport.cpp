@@ -38,7 +38,7 @@ std::unique_ptr<clapHost::HostedPlugin> makeProcessingPlugin(clapHost::HostFeatu
 }
 
 Rendered render(clapHost::HostedPlugin& plugin, clapHost::Timeline& timeline, uint64_t frames, uint32_t block,
-                const clap::TransportEvent* transport)
+                const clap::TransportEvent* transport, const std::function<void(uint64_t)>& beforeBlock)
 {
     Rendered result;
     result.left.resize(frames);
@@ -47,6 +47,8 @@ Rendered render(clapHost::HostedPlugin& plugin, clapHost::Timeline& timeline, ui
     for (uint64_t start = 0; start < frames; start += block)
     {
         const auto n = static_cast<uint32_t>(std::min<uint64_t>(block, frames - start));
+        if (beforeBlock)
+            beforeBlock(start);
         timeline.takeBlock(start, n, in);
         out.clear();
         EXPECT_EQ(plugin.process(n, result.left.data() + start, result.right.data() + start, in, out, transport),
@@ -61,6 +63,14 @@ Rendered render(clapHost::HostedPlugin& plugin, clapHost::Timeline& timeline, ui
         }
     }
     return result;
+}
+
+void setValue(clapHost::HostedPlugin& plugin, const char* name, double value)
+{
+    clapHost::EventList in, out;
+    const auto event = clapHost::paramValue(0, parameterId(plugin, name), value);
+    in.add(event.header);
+    plugin.flush(in, out);
 }
 
 clap::Id parameterId(const clapHost::HostedPlugin& plugin, const char* name)

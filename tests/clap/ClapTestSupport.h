@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,9 +29,14 @@ struct Rendered
     clapHost::EventList out; // everything the plug-in pushed, stamped with absolute times
 };
 
-// Renders `frames` samples in blocks of `block`, feeding the timeline's events.
+// Renders `frames` samples in blocks of `block`, feeding the timeline's events; before each
+// block, beforeBlock (if given) is called with the block's first sample.
 Rendered render(clapHost::HostedPlugin& plugin, clapHost::Timeline& timeline, uint64_t frames, uint32_t block = kBlock,
-                const clap::TransportEvent* transport = nullptr);
+                const clap::TransportEvent* transport = nullptr, const std::function<void(uint64_t)>& beforeBlock = {});
+
+// The plug-in's parameter by its name, set to a plain value through a flush as a host does
+// (on the main thread while inactive).
+void setValue(clapHost::HostedPlugin& plugin, const char* name, double value);
 
 clap::Id parameterId(const clapHost::HostedPlugin& plugin, const char* name);
 } // namespace claptest

@@ -188,6 +188,48 @@ TEST_F(MatrixAmountDialog, HoveringAKnobShowsItsAmount)
     EXPECT_EQ(model().connections().at(0).modIntensity, 0.75f) << "the same amount written again";
 }
 
+// The knob shows an amount only within 0..1 and to its 0.001 steps: hovering and snap must
+// not put its position in place of what a preset stored.
+TEST_F(MatrixAmountDialog, HoverAndSnapKeepAStoredAmountTheKnobCannotShow)
+{
+    load("<Quib-One version=\"6\" presetName=\"Beyond\"><matrix>"
+         "<connection source=\"3\" target=\"2\" modIntensity=\"1.5\"/>"
+         "<connection source=\"4\" target=\"2\" modIntensity=\"0.12345\"/></matrix></Quib-One>");
+    openFromButton("Osc1Tune");
+    ASSERT_EQ(dialog().getRows().size(), 2u);
+    EXPECT_EQ(row(0).knob->getValue(), 1.0) << "the knob's end";
+    const auto intensity = [this](size_t i) { return model().connections().at(i).modIntensity; };
+
+    const struct
+    {
+        size_t row;
+        const char* shown; // depth x 24 semitones
+        float stored;
+    } hovers[] = {{0, "96.00", 1.5f}, {1, "-13.61", 0.12345f}};
+    for (const auto& h : hovers)
+    {
+        SCOPED_TRACE(h.row);
+        auto& knob = *row(h.row).knob;
+        knob.mouseEnter(eventAt(knob, {45, 20}));
+        EXPECT_EQ(display().getValueText(), h.shown);
+        EXPECT_EQ(intensity(h.row), h.stored);
+    }
+
+    // Snap quantises the stored amount (4 x 24 is whole already), not the knob's position.
+    click(*row(0).snap);
+    EXPECT_EQ(display().getValueText(), "96");
+    EXPECT_FLOAT_EQ(model().connections().at(0).depth, 4.0f);
+    EXPECT_FLOAT_EQ(intensity(0), 1.5f);
+    click(*row(0).snap);
+    EXPECT_EQ(display().getValueText(), "96.00");
+    EXPECT_FLOAT_EQ(intensity(0), 1.5f);
+
+    // Turning the knob is the user's edit: its position is stored.
+    row(0).knob->setValue(0.75, juce::sendNotificationSync);
+    EXPECT_EQ(intensity(0), 0.75f);
+    EXPECT_EQ(display().getValueText(), "6.00");
+}
+
 TEST_F(MatrixAmountDialog, ChoosingAnAmountSourceStoresItAndLeavesTheDisplayAlone)
 {
     model().addConnection(M::lfo1Source, M::filter1CutoffTarget);

@@ -277,6 +277,18 @@ TEST_F(MatrixOverlay, ConnectionsFromAPresetShowAtTheNextTick)
     EXPECT_EQ(image.getPixelAt(pw.x + 20, pw.y - 16), juce::Colour(0xff992434));
 }
 
+TEST_F(MatrixOverlay, AHugeStoredAmountDrawsItsBarToTheLayersEdge)
+{
+    load("<Quib-One version=\"6\" presetName=\"Huge\"><matrix>"
+         "<connection source=\"1\" target=\"18\" modIntensity=\"1e30\"/></matrix></Quib-One>");
+    overlay().timerCallback();
+    const auto image = renderOverlay();
+    const auto& cutoff = connector("Filter2Cutoff");
+    EXPECT_EQ(image.getPixelAt(cutoff.x + 20, cutoff.y - 16), juce::Colour(0xff349934));
+    EXPECT_EQ(image.getPixelAt(image.getWidth() - 1, cutoff.y - 16), juce::Colour(0xff349934));
+    EXPECT_EQ(image.getPixelAt(image.getWidth() - 1, cutoff.y - 40), juce::Colour(kPlain)) << "only its row";
+}
+
 TEST_F(MatrixOverlay, AmountBarsShowEachConnectionsKnobDistanceFromTheCentre)
 {
     const auto& cutoff = connector("Filter1Cutoff");

@@ -5,6 +5,7 @@
 #include "gui/presets/QuibPresetPopupMenu.h"
 #include "processor/ParameterIds.h"
 #include "support/MenuRows.h"
+#include "support/PresetListingWait.h"
 #include "support/ToolbarFixture.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +27,21 @@ protected:
     {
         openToolbar();
         layer.setSize(1136, 900);
-        menu = std::make_unique<QuibPresetPopupMenu>(*processor, editor.get(), layer, &panelColours);
+        menu = std::make_unique<QuibPresetPopupMenu>(*processor, editor.get(), layer, &panelColours, listing());
         menu->useDialogs(dialogs);
         menu->useFolderOpener(opener);
     }
 
     void TearDown() override { menu.reset(); }
+
+    PresetListing& listing() { return panel().getToolbar()->presetListing(); }
+
+    // The menu once the listing has caught up with the files the test wrote.
+    juce::PopupMenu createMenu()
+    {
+        EXPECT_TRUE(presetlisting::refreshed(listing()));
+        return menu->createMenu();
+    }
 
     double storedScale() { return settings().getUserSettings().getDoubleValue("scale", -1.0); }
 
@@ -52,7 +62,7 @@ const MenuRow separator{0, "", false, true, false, true};
 
 TEST_F(OptionsMenu, ItemsInOrderWithTheirIdsTextsAndTicks)
 {
-    const auto built = menu->createMenu();
+    const auto built = createMenu();
     const std::vector<MenuRow> expected{sub("Microtuning"),
                                         sub("Cable Transparency"),
                                         separator,
@@ -77,7 +87,7 @@ TEST_F(OptionsMenu, TicksFollowMtsLegacyModeAndTheCableTransparency)
 {
     menu->optionsMenuCallback(QuibPresetPopupMenu::mtsSwitch);
     menu->optionsMenuCallback(QuibPresetPopupMenu::compatibilityMode);
-    auto built = menu->createMenu();
+    auto built = createMenu();
     EXPECT_TRUE(menuRows(*subMenu(built, "Microtuning"))[1].ticked);
     EXPECT_TRUE(menuRows(built)[7].ticked);
 
@@ -90,7 +100,7 @@ TEST_F(OptionsMenu, TicksFollowMtsLegacyModeAndTheCableTransparency)
     {
         SCOPED_TRACE(c.alpha);
         settings().cableAlpha = c.alpha;
-        built = menu->createMenu();
+        built = createMenu();
         for (const auto& row : menuRows(*subMenu(built, "Cable Transparency")))
             EXPECT_EQ(row.ticked, row.id == c.tickedId) << row;
     }
@@ -103,7 +113,7 @@ TEST_F(OptionsMenu, ThePresetTreeListsFilesBeforeSubFoldersAndTicksThePathToTheC
     presets.getChildFile("Other").createDirectory();
     model().presetBrowser().setCurrentPresetPath(presets.getChildFile("Sub/Deep/d.BRENOR").getFullPathName());
 
-    const auto built = menu->createMenu();
+    const auto built = createMenu();
     const auto rows = menuRows(built);
     ASSERT_EQ(rows.size(), 13u);
     const std::vector<MenuRow> tree(rows.begin() + 9, rows.end());
@@ -119,6 +129,40 @@ TEST_F(OptionsMenu, ThePresetTreeListsFilesBeforeSubFoldersAndTicksThePathToTheC
     const auto& ids = menu->presetIds();
     ASSERT_EQ(ids.size(), 4u);
     EXPECT_EQ(ids.at(103), presets.getChildFile("Sub/Deep/d.BRENOR").getFullPathName());
+}
+
+TEST_F(OptionsMenu, TheTreeIsTheKeptListingAndFilesWrittenElsewhereShowAtALaterOpening)
+{
+    writePreset("a.brenor");
+    createMenu();
+    writePreset("b.brenor"); // by another program: no listing is told
+
+    auto built = menu->createMenu();
+    EXPECT_EQ(menu->presetIds().size(), 1u) << "an opening reads the kept listing, never the disk";
+    ASSERT_TRUE(presetlisting::settle(listing())) << "the opening asked for a refresh";
+    built = menu->createMenu();
+    EXPECT_EQ(menu->presetIds().size(), 2u);
+    EXPECT_EQ(menuRows(built).back(), item(101, "b"));
+}
+
+TEST_F(OptionsMenu, BeforeTheFirstListingTheTreeIsOneDisabledItem)
+{
+    writePreset("a.brenor");
+    PresetListing first([this] { return presets; }, "brenor");
+    first.buildGate().close();
+    first.refresh();
+    QuibPresetPopupMenu waiting(*processor, editor.get(), layer, &panelColours, first);
+
+    auto rows = menuRows(waiting.createMenu());
+    auto note = item(QuibPresetPopupMenu::presetsBeingRead, "Reading the presets folder...");
+    note.enabled = false;
+    EXPECT_EQ(rows.back(), note);
+    EXPECT_TRUE(waiting.presetIds().empty());
+
+    first.buildGate().open();
+    ASSERT_TRUE(presetlisting::settle(first));
+    rows = menuRows(waiting.createMenu());
+    EXPECT_EQ(rows.back(), item(100, "a"));
 }
 
 TEST_F(OptionsMenu, OnlyTheFirstThousandAndOneFoldersGetItems)
@@ -145,7 +189,7 @@ TEST_F(OptionsMenu, APresetItemLoadsItsFileAndAVanishedFileChangesNothing)
 {
     const auto a = writePreset("a.brenor");
     const auto b = writePreset("b.brenor");
-    menu->createMenu();
+    createMenu();
     menu->optionsMenuCallback(100);
     EXPECT_EQ(model().presetPath(), a.getFullPathName());
     EXPECT_EQ(model().presetName(), "a");

@@ -1,6 +1,9 @@
-// The preset bar: previous and next through the presets folder's listing, the name it shows
-// whoever loaded the preset, its drawing, and where a press opens the options menu.
+// The preset bar: previous and next through the presets folder's listing (kept by the
+// toolbar: a press before the first listing waits for it, a save shows at once, closing the
+// editor while a listing is being made returns), the name it shows whoever loaded the preset,
+// its drawing, and where a press opens the options menu.
 #include "processor/IQuibLoadPresetBrowser.h"
+#include "support/PresetListingWait.h"
 #include "support/ToolbarFixture.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +11,16 @@
 namespace
 {
 class PresetBar : public ToolbarFixture
-{};
+{
+protected:
+    PresetListing& listing() { return panel().getToolbar()->presetListing(); }
+
+    void click(juce::Button& arrow)
+    {
+        arrow.triggerClick();
+        guiprobe::runPendingMessages();
+    }
+};
 
 struct StepCase
 {
@@ -66,9 +78,9 @@ TEST_F(PresetBar, ArrowsLoadTheNeighbourInTheListing)
         model().presetBrowser().setCurrentPresetPath(currentPath);
         model().presetBrowser().setCurrentPresetName("Before");
         bar.timerCallback();
+        ASSERT_TRUE(presetlisting::refreshed(listing()));
 
-        (c.direction > 0 ? bar.next() : bar.previous()).triggerClick();
-        guiprobe::runPendingMessages();
+        click(c.direction > 0 ? bar.next() : bar.previous());
 
         if (c.expected == nullptr)
         {
@@ -82,6 +94,63 @@ TEST_F(PresetBar, ArrowsLoadTheNeighbourInTheListing)
             EXPECT_EQ(bar.shownName(), expected.getFileNameWithoutExtension()) << "drawn at once, not at the next tick";
         }
     }
+}
+
+TEST_F(PresetBar, PressesBeforeTheFirstListingAreCarriedOutWhenItArrives)
+{
+    const auto a = writePreset("a.brenor");
+    writePreset("b.brenor");
+    const auto c = writePreset("c.brenor");
+    PresetListing first([this] { return presets; }, "brenor");
+    first.buildGate().close();
+    first.refresh();
+    juce::Component layer;
+    PresetComponent bar(*processor, nullptr, layer, nullptr, first);
+    model().presetBrowser().setCurrentPresetPath(a.getFullPathName());
+
+    click(bar.next());
+    click(bar.next());
+    bar.timerCallback();
+    EXPECT_EQ(model().presetPath(), a.getFullPathName()) << "nothing to step through yet, and no waiting";
+    EXPECT_EQ(bar.waitingSteps(), 2);
+
+    first.buildGate().open();
+    ASSERT_TRUE(presetlisting::settle(first));
+    bar.timerCallback();
+    EXPECT_EQ(model().presetPath(), c.getFullPathName()) << "both presses, in turn";
+    EXPECT_EQ(bar.shownName(), "c");
+    EXPECT_EQ(bar.waitingSteps(), 0);
+}
+
+TEST_F(PresetBar, APresetSavedInTheEditorIsInTheListingAtOnce)
+{
+    writePreset("a.brenor");
+    const auto c = writePreset("c.brenor");
+    auto& toolbar = openToolbar();
+    ASSERT_TRUE(presetlisting::refreshed(listing()));
+    // No listing made from now on is handed over: only the save itself can put b in.
+    listing().buildGate().close();
+
+    toolbar.saveUtility().saveChosen(presets.getChildFile("b"));
+    const auto b = presets.getChildFile("b.brenor");
+    ASSERT_EQ(model().presetPath(), b.getFullPathName());
+    click(toolbar.presetBar().next());
+    EXPECT_EQ(model().presetPath(), c.getFullPathName()) << "b stands between a and c";
+    click(toolbar.presetBar().previous());
+    EXPECT_EQ(model().presetPath(), b.getFullPathName());
+}
+
+TEST_F(PresetBar, ClosingTheEditorWhileAListingIsMadeReturnsAndStopsIt)
+{
+    auto& toolbar = openToolbar();
+    ASSERT_TRUE(presetlisting::refreshed(listing()));
+    writePreset("new.brenor");
+    listing().buildGate().close();
+    toolbar.presetListing().refresh();
+    presetlisting::waitUntilHeld(listing());
+
+    editor.reset(); // returns: the held listing is let go and its thread stopped
+    guiprobe::runPendingMessages();
 }
 
 TEST_F(PresetBar, PresetBarShowsDefaultUntilItsFirstTickThenFollowsLoadsMadeElsewhere)

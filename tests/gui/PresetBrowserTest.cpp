@@ -5,6 +5,7 @@
 // reported, RELOAD rescans, OPEN FOLDER asks the folder opener; and the whole round over the
 // factory bank.
 #include "support/BrowserFixture.h"
+#include "support/PresetListingWait.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,7 @@ protected:
     }
 
     juce::File favourites() { return presets.getChildFile("favorite.txt"); }
+    PresetListing& listing() { return panel().getToolbar()->presetListing(); }
 
     juce::File bass, pad, lead;
 };
@@ -207,10 +209,16 @@ TEST_F(PresetBrowser, SaveRenamesTheSelectedPresetAndRefusesBadNames)
         EXPECT_EQ(browser.nameEditor.getText(), "Deep Sub");
     }
 
+    // No background listing is handed over from here: only the rename can change the listing.
+    ASSERT_TRUE(presetlisting::refreshed(listing()));
+    listing().buildGate().close();
     dialogs.messages.clear();
     typeInto(browser.nameEditor, " Deeper Sub ");
     click(browser.saveButton);
     const auto renamed = bass.getSiblingFile("Deeper Sub.brenor");
+    const auto listed = listing().current();
+    EXPECT_TRUE(listed->files.contains(renamed) && !listed->files.contains(bass))
+        << "the arrows and the menu see the new name";
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_FALSE(bass.exists());
     EXPECT_TRUE(renamed.existsAsFile());
@@ -251,11 +259,19 @@ TEST_F(PresetBrowser, ReloadRescansAndOpenFolderAsksTheFolderOpener)
     auto& browser = openBrowser();
     click(*browser.favouritesButton);
     writePreset("User/Leads/Another.brenor", 0.1f);
+    // The scan waits at its gate until the checks of the moment between the press and the
+    // hand-over are done, however fast it would be.
+    auto& catalogue = table().getCatalogue();
+    catalogue.scanGate().close();
     click(browser.reloadButton);
     EXPECT_TRUE(table().visibleEntries.isEmpty()) << "the table empties at once";
+    EXPECT_TRUE(catalogue.isScanPending());
+    catalogue.scanGate().open();
     waitForScan();
     EXPECT_FALSE(browser.favouritesButton->getToggleState()) << "a rescan shows every preset";
     EXPECT_EQ(visibleNames().size(), 4);
+    ASSERT_TRUE(presetlisting::settle(listing()));
+    EXPECT_EQ(listing().current()->files.size(), 4) << "the shared listing follows RELOAD";
 
     click(browser.openFolderButton);
     ASSERT_EQ(opener.opened.size(), 1u);
@@ -328,8 +344,12 @@ TEST_F(BrowserOverFactoryBank, FilterSelectEditSaveAndReloadKeepFavouritesAndFil
     EXPECT_TRUE(reread->tags.contains("Favourite-Test"));
     EXPECT_EQ(presets.findChildFiles(juce::File::findFiles, true, "*.brenor").size(), before.size());
 
-    // Closing the editor while a scan runs returns.
+    // Closing the editor while a scan is under way (held before its first file) returns.
+    auto& catalogue = table().getCatalogue();
+    catalogue.scanGate().close();
     click(browser.reloadButton);
+    while (!catalogue.scanGate().isHolding())
+        juce::Thread::yield();
     editor.reset();
 }
 } // namespace

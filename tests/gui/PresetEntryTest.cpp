@@ -2,6 +2,7 @@
 // the file's own attributes, and the favourite key built from them.
 #include "support/CaseName.h"
 #include "support/PresetBrowserFolder.h"
+#include "support/TextEncodings.h"
 
 #include <gtest/gtest.h>
 
@@ -109,16 +110,39 @@ TEST(PresetEntry, AFileThatCannotBeReadKeepsTheFolderValues)
     const auto notXml = folder.root.getChildFile("Bank/Pads/broken.brenor");
     notXml.create();
     notXml.replaceWithText("<not closed");
-    const auto badText = folder.root.getChildFile("Bank/Pads/bytes.brenor");
-    const char bytes[] = "<Quib-One author=\"\xc3\"/>";
-    badText.replaceWithData(bytes, sizeof(bytes) - 1);
+    // A processing instruction inside the root: the framework's parser would never return.
+    const auto stalling = folder.root.getChildFile("Bank/Pads/stalling.brenor");
+    stalling.replaceWithText("<Quib-One author=\"Ann\"><?x?>text</Quib-One>");
 
-    for (const auto& file : {notXml, badText, folder.root.getChildFile("Bank/Pads/gone.brenor")})
+    for (const auto& file : {notXml, stalling, folder.root.getChildFile("Bank/Pads/gone.brenor")})
     {
         const auto entry = PresetEntries::scanned(folder.root, file, 0);
         EXPECT_EQ(entry.soundbankKey, "Bank") << file.getFileName();
         EXPECT_EQ(entry.tags, juce::StringArray("Pads")) << file.getFileName();
         EXPECT_TRUE(entry.author.isEmpty()) << file.getFileName();
+    }
+}
+
+// Files saved by other programs: UTF-16 with its byte-order mark, or a single-byte encoding.
+TEST(PresetEntry, ReadsTheMetadataOfFilesInOtherEncodings)
+{
+    presetbrowser::Folder folder;
+    const auto zoe = juce::String::fromUTF8("Zo\xc3\xab M\xc3\xbcller");
+    const auto cafe = juce::String::fromUTF8("Caf\xc3\xa9 \xc2\xb1 Cr\xc3\xa8me");
+    const auto file = folder.root.getChildFile("Bank/Pads/x.brenor");
+    file.getParentDirectory().createDirectory();
+    for (const auto& row : textencodings::kEncodings)
+    {
+        SCOPED_TRACE(row.what);
+        const auto document = textencodings::presetDocument(row.declared, "author=\"" + zoe + "\" description=\"" +
+                                                                              cafe + "\" tags=\"Warm " + cafe + "\"");
+        ASSERT_TRUE(textencodings::write(file, textencodings::encoded(document, row.encoding)));
+
+        const auto entry = PresetEntries::scanned(folder.root, file, 0);
+        EXPECT_EQ(entry.author, zoe);
+        EXPECT_EQ(entry.description, cafe);
+        EXPECT_EQ(entry.tags, juce::StringArray::fromTokens("Warm " + cafe, " ", ""));
+        EXPECT_EQ(entry.tags.size(), 4);
     }
 }
 

@@ -45,6 +45,13 @@ TEST_F(PresetFileList, TakesEveryPresetFileBelowTheFolderInNaturalOrder)
     const juce::StringArray expected{".hidden.brenor", "Bass/Deep/x.Brenor", "Bass/Sub 1.brenor", "LOUD.BRENOR",
                                      "Pad 2.brenor",   "pad 3.brenor",       "Pad 10.brenor"};
     EXPECT_EQ(listed(), expected);
+
+    // Found where it stands, by a search that relies on that order.
+    const auto files = PresetFiles::list(root, "brenor");
+    for (int i = 0; i < files.size(); ++i)
+        EXPECT_EQ(PresetFiles::indexOf(files, files[i].getFullPathName()), i) << files[i].getFileName();
+    EXPECT_EQ(PresetFiles::indexOf(files, root.getChildFile("pad 2.brenor").getFullPathName()), -1)
+        << "another letter case is another file here";
 }
 
 TEST_F(PresetFileList, AFolderReachedAgainThroughALinkIsListedOnce)

@@ -2,8 +2,10 @@
 // touching their other attributes, and renames that either happen whole or change nothing.
 #include "gui/presets/PresetMetadata.h"
 #include "processor/PresetText.h"
+#include "processor/Utf8Check.h"
 #include "support/CaseName.h"
 #include "support/PresetBrowserFolder.h"
+#include "support/TextEncodings.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +132,33 @@ TEST_F(PresetMetadataSave, StopsAtAMissingFileAndReportsFilesItCouldNotWrite)
     EXPECT_EQ(broken.loadFileAsString(), "not a preset");
     EXPECT_FALSE(read(after)->hasAttribute("author")) << "files after the missing one are not touched";
     EXPECT_EQ(read(good)->getStringAttribute("author"), "Ann");
+}
+
+// A file another program saved in UTF-16 or Latin-1 is written back in the preset files' own
+// form, UTF-8, with its texts as they were.
+TEST_F(PresetMetadataSave, AFileInAnotherEncodingIsWrittenBackAsUtf8WithItsTextsIntact)
+{
+    const auto zoe = juce::String::fromUTF8("Zo\xc3\xab M\xc3\xbcller"), cafe = juce::String::fromUTF8("Caf\xc3\xa9");
+    const auto file = folder.root.getChildFile("x.brenor");
+    for (const auto& row : textencodings::kEncodings)
+    {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(textencodings::write(
+            file, textencodings::encoded(textencodings::presetDocument(row.declared, "author=\"" + zoe + "\""),
+                                         row.encoding)));
+        PresetMetadata::Edit edit;
+        edit.description = cafe;
+        ASSERT_EQ(PresetMetadata::writeToFile(file, edit), WriteResult::written);
+
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE(file.loadFileAsData(bytes));
+        ASSERT_TRUE(utf8::isWellFormed(bytes.getData(), bytes.getSize()));
+        EXPECT_TRUE(bytes.toString().startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+        const auto document = read(file);
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->getStringAttribute("author"), zoe);
+        EXPECT_EQ(document->getStringAttribute("description"), cafe);
+    }
 }
 
 // A name of n three-byte characters: 80 of them make a file name the file system takes (240

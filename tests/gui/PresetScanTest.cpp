@@ -1,6 +1,9 @@
 // The browser's folder scan on its worker thread: what one scan delivers, that only the newest
-// scan is ever taken over, and that a scan stops when cancelled or when its owner goes.
+// scan is ever taken over, that a scan stops when cancelled or when its owner goes, and that a
+// rescan lists through the shared listing. Jobs are held at the scan gate where a test must act
+// while one is under way, so no outcome depends on the machine's speed.
 #include "support/PresetBrowserFolder.h"
+#include "support/PresetListingWait.h"
 
 #include <gtest/gtest.h>
 
@@ -71,8 +74,7 @@ TEST(PresetScan, TheTimerMayPollForTheResultInstead)
     EXPECT_FALSE(catalogue.takeOverFinishedScan()) << "taken over once";
 }
 
-// Files enough that a scan is still reading when the test acts.
-juce::Array<juce::File> manyPresets(presetbrowser::Folder& folder, int count)
+juce::Array<juce::File> somePresets(presetbrowser::Folder& folder, int count)
 {
     juce::Array<juce::File> files;
     for (int i = 0; i < count; ++i)
@@ -80,25 +82,33 @@ juce::Array<juce::File> manyPresets(presetbrowser::Folder& folder, int count)
     return files;
 }
 
-void waitUntilReading(const PresetCatalogue& catalogue)
+// A scan job waits at the closed gate before its first file: surely under way, surely not done.
+void holdNextScan(PresetCatalogue& catalogue)
 {
-    while (catalogue.scannedFiles() < 1)
+    catalogue.scanGate().close();
+}
+
+void waitUntilHeld(PresetCatalogue& catalogue)
+{
+    while (!catalogue.scanGate().isHolding())
         juce::Thread::yield();
 }
 
 TEST(PresetScan, ARescanWhileAScanRunsShowsOnlyTheNewest)
 {
     presetbrowser::Folder folder;
-    const auto many = manyPresets(folder, 3000);
+    const auto many = somePresets(folder, 20);
     const auto few = juce::Array<juce::File>{folder.preset("Few/a.brenor"), folder.preset("Few/b.brenor")};
 
     PresetCatalogue catalogue(folder.root, "brenor");
     juce::Array<juce::StringArray> shown;
     catalogue.onScanTakenOver = [&] { shown.add(names(catalogue.entries())); };
 
+    holdNextScan(catalogue);
     catalogue.scan(many);
-    waitUntilReading(catalogue);
+    waitUntilHeld(catalogue);
     const auto newest = catalogue.scan(few);
+    catalogue.scanGate().open();
     ASSERT_TRUE(waitForScan(catalogue));
     while (catalogue.isScanRunning())
         juce::Thread::sleep(1);
@@ -129,21 +139,22 @@ TEST(PresetScan, AFinishedButUndeliveredResultIsDroppedByANewerScan)
     EXPECT_EQ(shown[0], juce::StringArray("new"));
 }
 
-TEST(PresetScan, CancellingStopsTheScanBeforeItsEnd)
+TEST(PresetScan, CancellingStopsAHeldScanBeforeItsEnd)
 {
     presetbrowser::Folder folder;
-    const auto many = manyPresets(folder, 3000);
+    const auto many = somePresets(folder, 20);
     PresetCatalogue catalogue(folder.root, "brenor");
     bool takenOver = false;
     catalogue.onScanTakenOver = [&] { takenOver = true; };
 
+    holdNextScan(catalogue);
     catalogue.scan(many);
-    waitUntilReading(catalogue);
-    catalogue.cancelScan();
+    waitUntilHeld(catalogue);
+    catalogue.cancelScan(); // lets the held job go, without opening the gate
     while (catalogue.isScanRunning())
         juce::Thread::sleep(1);
 
-    EXPECT_LT(catalogue.scannedFiles(), many.size()) << "the scan stopped at its next file";
+    EXPECT_EQ(catalogue.scannedFiles(), 0) << "the scan stopped at its next file";
     presetbrowser::drainMessages();
     EXPECT_FALSE(takenOver);
     EXPECT_TRUE(catalogue.entries().isEmpty());
@@ -152,15 +163,37 @@ TEST(PresetScan, CancellingStopsTheScanBeforeItsEnd)
 TEST(PresetScan, DestroyingTheCatalogueDuringAScanStopsIt)
 {
     presetbrowser::Folder folder;
-    const auto many = manyPresets(folder, 3000);
+    const auto many = somePresets(folder, 20);
     auto catalogue = std::make_unique<PresetCatalogue>(folder.root, "brenor");
     bool takenOver = false;
     catalogue->onScanTakenOver = [&] { takenOver = true; };
 
+    holdNextScan(*catalogue);
     catalogue->scan(many);
-    waitUntilReading(*catalogue);
-    catalogue.reset(); // waits for the job, which stops at its next file
+    waitUntilHeld(*catalogue);
+    catalogue.reset(); // waits for the job, which the stop lets go from the gate
     presetbrowser::drainMessages();
     EXPECT_FALSE(takenOver);
+}
+
+TEST(PresetScan, ARescanListsThroughTheSharedListingOffTheMessageThread)
+{
+    presetbrowser::Folder folder;
+    folder.preset("a.brenor");
+    PresetListing listing([&folder] { return folder.root; }, "brenor");
+    ASSERT_TRUE(presetlisting::refreshed(listing));
+    PresetCatalogue catalogue(folder.root, "brenor");
+    catalogue.useListing(&listing);
+
+    folder.preset("Bank/b.brenor");
+    holdNextScan(catalogue);
+    catalogue.rescan();
+    waitUntilHeld(catalogue); // before it lists: the rescan itself read nothing
+    EXPECT_EQ(listing.current()->files.size(), 1);
+    catalogue.scanGate().open();
+    ASSERT_TRUE(waitForScan(catalogue));
+    EXPECT_EQ(names(catalogue.entries()), juce::StringArray({"a", "b"}));
+    ASSERT_TRUE(presetlisting::settle(listing));
+    EXPECT_EQ(listing.current()->files.size(), 2) << "the shared listing followed the rescan";
 }
 } // namespace

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 class SequencerSteps : public PageFixture
 {
 protected:
@@ -133,28 +136,56 @@ TEST_F(SequencerSteps, ColumnsPastTheStepCountAreFadedButEditable)
             EXPECT_FLOAT_EQ(child->getAlpha(), 1.0f) << i;
 }
 
-TEST_F(SequencerSteps, PlusAndMinusMoveTheOffsetWithinFourOctaves)
+TEST_F(SequencerSteps, PlusAndMinusKeepToFourOctavesOnlyAsButtons)
 {
+    constexpr int32_t largest = std::numeric_limits<int32_t>::max();
+    constexpr int32_t smallest = std::numeric_limits<int32_t>::min();
     struct OffsetCase
     {
-        int start; // as the step holds it
+        int32_t start; // as the step holds it
         bool plus;
-        int expected;
+        int32_t expected;
     };
     const OffsetCase cases[] = {
-        {0, true, 1},      {0, false, -1}, {47, true, 48},  {48, true, 48},   {-48, false, -48},
-        {-47, false, -48}, {60, true, 48}, {60, false, 48}, {-60, true, -48}, {-60, false, -48},
+        {0, true, 1},
+        {0, false, -1},
+        {47, true, 48},
+        {48, true, 48},
+        {-48, false, -48},
+        {-47, false, -48},
+        // Beyond the reach (a preset, "Random Notes 5 Octave"): a step further out lands on
+        // the edge, a step back in moves by one.
+        {60, true, 48},
+        {60, false, 59},
+        {-60, true, -59},
+        {-60, false, -48},
+        {largest, true, 48},
+        {largest, false, largest - 1},
+        {smallest, true, smallest + 1},
+        {smallest, false, -48},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(juce::String(c.start) + (c.plus ? " +" : " -"));
-        sequencer().steps[2].noteoffset = c.start; // however it got there
+        auto& step = sequencer().steps[2]; // however it got there
+        step.noteoffset = c.start;
+        step.velocity = 2.5f;
+        step.length = -3.0f;
         row().timerCallback();
         EXPECT_EQ(column(2).getNoteLabel().getText(), juce::String(c.start)) << "shown as it is";
         click(c.plus ? column(2).getPlusButton() : column(2).getMinusButton());
-        EXPECT_EQ(model().sequencerSteps()[2].noteoffset, c.expected);
+        const auto stored = model().sequencerSteps()[2];
+        EXPECT_EQ(stored.noteoffset, c.expected);
         EXPECT_EQ(column(2).getNoteLabel().getText(), juce::String(c.expected));
+        EXPECT_EQ(stored.velocity, 2.5f) << "the other fields keep their stored values";
+        EXPECT_EQ(stored.length, -3.0f);
     }
+
+    // Showing such a step on the fader writes nothing back.
+    sequencer().steps[4].velocity = 2.5f;
+    for (int tick = 0; tick < 3; ++tick)
+        row().timerCallback();
+    EXPECT_EQ(model().sequencerSteps()[4].velocity, 2.5f);
 }
 
 TEST_F(SequencerSteps, ColumnControlsWriteTheirStepAndFollowItsChanges)

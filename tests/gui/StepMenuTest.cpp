@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 
 namespace
@@ -121,7 +122,7 @@ const RandomCase kRandom[] = {
     {StepMenu::randomNotesTwoOctaves, true, {0, 12, 24}},
     {StepMenu::randomNotesThreeOctaves, true, {0, 12, 24, 36}},
     {StepMenu::randomNotesFourOctaves, true, {0, 12, 24, 36, 48}},
-    {StepMenu::randomNotesFiveOctaves, true, {0, 12, 24, 36, 48}}, // the fifth octave stays at 48
+    {StepMenu::randomNotesFiveOctaves, true, {0, 12, 24, 36, 48, 60}}, // beyond what "+" reaches
     {StepMenu::randomVelocityOne, false, {}},
     {StepMenu::randomVelocityTwo, false, {}},
 };
@@ -278,6 +279,44 @@ TEST_P(RandomPatterns, TheSameSeedGivesTheSamePattern)
 }
 
 INSTANTIATE_TEST_SUITE_P(Generators, RandomPatterns, testing::ValuesIn(kRandom));
+
+// The octave generators pick the whole number nearest to k x r: from k = 2 on, the lowest and
+// the highest octave each come up half as often as each octave between.
+TEST(RandomOctavePatterns, EveryOctaveComesUpAsOftenAsItsShare)
+{
+    const struct
+    {
+        int id, octaves;
+    } generators[] = {{StepMenu::randomNotesOneOctave, 1},
+                      {StepMenu::randomNotesTwoOctaves, 2},
+                      {StepMenu::randomNotesThreeOctaves, 3},
+                      {StepMenu::randomNotesFourOctaves, 4},
+                      {StepMenu::randomNotesFiveOctaves, 5}};
+    for (const auto& g : generators)
+    {
+        SCOPED_TRACE(g.octaves);
+        juce::Random random(4711);
+        std::map<int, int> counts;
+        int draws = 0;
+        for (int run = 0; run < 1000; ++run)
+        {
+            Steps steps{};
+            int copied = -1;
+            StepMenu::apply(g.id, 0, steps, 16, copied, random);
+            for (const auto& step : steps)
+                ++counts[step.noteoffset];
+            draws += 16;
+        }
+        EXPECT_EQ(counts.size(), static_cast<size_t>(g.octaves + 1)) << "only whole octaves, 0 up to the last";
+        for (int octave = 0; octave <= g.octaves; ++octave)
+        {
+            const bool end = octave == 0 || octave == g.octaves;
+            const double share = end ? 0.5 / g.octaves : 1.0 / g.octaves;
+            // 0.012: four standard errors of a share near a half over 16000 draws.
+            EXPECT_NEAR(static_cast<double>(counts[12 * octave]) / draws, share, 0.012) << 12 * octave;
+        }
+    }
+}
 
 TEST_F(StepMenuActions, ARandomPatternFromAColumnFillsTheActiveStepsOnly)
 {

@@ -121,25 +121,70 @@ TEST_F(TuningImport, AFileWithoutATuningChangesNothingButIsRemembered)
     binary.replaceWithText("[Tuning]");
     binary.appendData("\xff\xfe\x00\x01", 4); // not UTF-8, no note lines
 
+    const auto huge = folder.getChildFile("huge.tun");
+    huge.replaceWithText("[Tuning]\nnote 7=750\n" + juce::String::repeatedString(";", 1 << 20));
+
+    using Result = TuningFile::ImportResult;
     struct Case
     {
         const char* what;
         juce::File file;
-        bool changes;
+        Result result;
     };
-    for (const auto& c :
-         {Case{"no section", noSection, false}, Case{"missing file", folder.getChildFile("gone.tun"), false},
-          Case{"a folder", folder, false}, Case{"malformed bytes", binary, true}})
+    for (const auto& c : {Case{"no section", noSection, Result::noTuning},
+                          Case{"missing file", folder.getChildFile("gone.tun"), Result::unreadable},
+                          Case{"a folder", folder, Result::unreadable}, Case{"too large", huge, Result::tooLarge},
+                          Case{"malformed bytes", binary, Result::imported}})
     {
         SCOPED_TRACE(c.what);
         startFromAKnownTuning();
         settings().setValue("tuningDirectory", "");
-        TuningFile::importTuningFile(model(), settings(), c.file);
-        if (c.changes)
+        EXPECT_EQ(TuningFile::importTuningFile(model(), settings(), c.file), c.result);
+        if (c.result == Result::imported)
             EXPECT_EQ(model().tuningName(), "binary.tun");
         else
             expectKnownTuning();
         EXPECT_EQ(juce::File(rememberedFolder()), c.file.getParentDirectory());
+    }
+}
+
+// A file that was not imported is reported, as the toolbar and browser report their failures,
+// naming the file and why; an import and a cancelled chooser say nothing.
+TEST_F(TuningImport, TheMenuTellsWhyAFileWasNotImported)
+{
+    const auto folder = presets.getChildFile("tunings");
+    folder.createDirectory();
+    const auto noSection = folder.getChildFile("readme.tun");
+    noSection.replaceWithText("[Info]\nnote 7=750\n");
+    const auto huge = folder.getChildFile("huge.tun");
+    huge.replaceWithText(juce::String::repeatedString(";", (1 << 20) + 1));
+
+    struct Case
+    {
+        const char* what;
+        juce::File file;
+        const char* reason; // nullptr: nothing is told
+    };
+    auto& toolbar = openToolbar();
+    for (const auto& c : {Case{"no section", noSection, "no [Tuning] or [Exact Tuning] section"},
+                          Case{"missing file", folder.getChildFile("gone.tun"), "could not be read"},
+                          Case{"too large", huge, "larger than a tuning file can be"},
+                          Case{"a tuning", fixture(), nullptr}, Case{"cancelled", juce::File(), nullptr}})
+    {
+        SCOPED_TRACE(c.what);
+        dialogs.messages.clear();
+        toolbar.presetBar().menu().optionsMenuCallback(QuibPresetPopupMenu::loadTuningFile);
+        dialogs.choose(c.file);
+        if (c.reason == nullptr)
+        {
+            EXPECT_TRUE(dialogs.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].title, "Microtuning");
+        EXPECT_TRUE(dialogs.messages[0].message.startsWith("\"" + c.file.getFileName() + "\" was not loaded: "))
+            << dialogs.messages[0].message;
+        EXPECT_TRUE(dialogs.messages[0].message.contains(c.reason)) << dialogs.messages[0].message;
     }
 }
 

@@ -324,6 +324,9 @@ TEST_F(RenderHost, BadInputEndsWithAMessageAndNonZeroExit)
         {{"--plugin", plugin, "--param", "0.5:No Such Knob=1"}, 2, "no parameter \"No Such Knob\""},
         {{"--plugin", plugin, "--expression", "0:60:tuning:1"}, 2, "needs a CLAP plug-in"},
         {{"--plugin", BRENOR_CLAP_FILE, "--expression", "0:60:wobble:1"}, 2, "is not t:key:kind:value"},
+        {{"--plugin", plugin, "--type", "Volume"}, 2, "is not name=text"},
+        {{"--plugin", plugin, "--type", "No Such Knob=1"}, 2, "no parameter \"No Such Knob\""},
+        {{"--plugin", BRENOR_CLAP_FILE, "--type", "Volume=-6 dB"}, 2, "needs a VST3 plug-in"},
     };
     for (const auto& c : cases)
     {
@@ -334,6 +337,33 @@ TEST_F(RenderHost, BadInputEndsWithAMessageAndNonZeroExit)
         const auto run = render(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+// A text typed into a VST3 host's field is read by the plug-in as the parameter's own value
+// text, following the sync switch typed before it; a text that stands for no value leaves the
+// parameter where it is. (The VST2 and CLAP hosts have tests of their own.)
+TEST_F(RenderHost, TypedTextsLandWhereTheirTextSaysThroughVst3)
+{
+    const auto run = render({"--plugin", BRENOR_VST3_BUNDLE, "--type",
+                             "Volume=-6 dB,Pan=0.00,Transpose=-7,Osc1 Waveform=saw,LFO 1 Sync=1,LFO 1 Rate=1/4T,"
+                             "Fine Tune=0.5,Fine Tune=no value",
+                             "--list"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto lines = split(run.out, '\n');
+    ASSERT_GE(lines.size(), 170u);
+
+    struct Expected
+    {
+        size_t hostIndex;
+        const char* text;
+    };
+    const Expected rows[] = {{0, "-6.00 dB"}, {1, "0.00"}, {3, "-7"}, {33, "SAW"}, {101, "1/4T"}, {2, "0.50"}};
+    for (const auto& row : rows)
+    {
+        const auto fields = split(lines[row.hostIndex], '\t');
+        ASSERT_EQ(fields.size(), 4u) << lines[row.hostIndex];
+        EXPECT_EQ(fields[3], row.text) << fields[2];
     }
 }
 
@@ -369,6 +399,30 @@ TEST_F(RenderHost, PresetAndStateReachThePluginThroughEveryFormat)
     }
 }
 
+// Preset files other programs saved in UTF-16 or Latin-1 are read as the plug-in reads them.
+TEST_F(RenderHost, PresetFilesInOtherEncodingsReachThePlugin)
+{
+    const std::string ascii = "<?xml version=\"1.0\"?>\r\n<Quib-One version=\"6\" presetName=\"Zo";
+    std::string utf16 = "\xff\xfe";
+    for (const char c : ascii + "\xeb\" volume=\"0.25\"/>")
+        utf16 += std::string{c, '\0'};
+    const struct
+    {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"latin1.brenor", ascii + "\xeb\" volume=\"0.25\"/>\r\n"},
+        {"utf16.brenor", utf16},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        writeText(dir / c.file, c.bytes);
+        const auto run = render({"--plugin", BRENOR_VST3_BUNDLE, "--preset", c.file, "--list"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(split(split(run.out, '\n').at(0), '\t').at(3), "-24.08 dB");
+    }
+}
 } // namespace
 
 namespace

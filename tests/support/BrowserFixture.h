@@ -26,12 +26,13 @@ protected:
     QuibPresetBrowserComponent& browser() { return panel().getToolbar()->browser(); }
     QuibPresetListBox& table() { return *browser().presetListBox; }
 
-    // Until the newest scan was taken over (a few seconds at most for the factory bank), then
-    // one tick of the browser's timer and the change messages.
+    // Until the newest scan was taken over (a few seconds at most for the factory bank; the
+    // two-minute bound only turns a hang into a failure), then one tick of the browser's timer
+    // and the change messages.
     void waitForScan()
     {
         auto& catalogue = table().getCatalogue();
-        for (int i = 0; i < 4000 && (catalogue.isScanPending() || !catalogue.hasScanResult()); ++i)
+        for (int i = 0; i < 24000 && (catalogue.isScanPending() || !catalogue.hasScanResult()); ++i)
         {
             guiprobe::runPendingMessages();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -8,6 +8,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cmath>
+#include <vector>
+
 class PlainProcessor
 {
 public:
@@ -34,6 +37,44 @@ public:
             audio.clear();
             processor.processBlock(audio, midi);
             midi.clear();
+            for (int i = 0; i < blockSize; ++i)
+                left.push_back(audio.getSample(0, i));
+        }
+        return left;
+    }
+
+    // A scripted render: at its time, a cue sends a MIDI message (at its sample in the block)
+    // or, when it names a parameter, sets that parameter's normalised value before the block
+    // that holds its time, as a host or the editor would between blocks.
+    struct Cue
+    {
+        double seconds;
+        juce::MidiMessage message;
+        const char* parameter = nullptr;
+        float value = 0.0f;
+    };
+
+    measure::Signal play(double seconds, const std::vector<Cue>& cues)
+    {
+        measure::Signal left;
+        const auto total = static_cast<size_t>(seconds * sampleRate);
+        juce::AudioBuffer<float> audio(2, blockSize);
+        while (left.size() < total)
+        {
+            const auto start = static_cast<long long>(left.size());
+            juce::MidiBuffer midi;
+            for (const auto& cue : cues)
+            {
+                const long long offset = std::llround(cue.seconds * sampleRate) - start;
+                if (offset < 0 || offset >= blockSize)
+                    continue;
+                if (cue.parameter != nullptr)
+                    set(cue.parameter, cue.value);
+                else
+                    midi.addEvent(cue.message, static_cast<int>(offset));
+            }
+            audio.clear();
+            processor.processBlock(audio, midi);
             for (int i = 0; i < blockSize; ++i)
                 left.push_back(audio.getSample(0, i));
         }

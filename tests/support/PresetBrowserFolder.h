@@ -53,10 +53,11 @@ inline void drainMessages()
     guiprobe::runPendingMessages();
 }
 
-// Runs the message loop until the catalogue took over its newest scan; false after 20 s.
+// Runs the message loop until the catalogue took over its newest scan; false after two
+// minutes, which only turns a hang into a failure.
 inline bool waitForScan(PresetCatalogue& catalogue)
 {
-    for (int i = 0; i < 20000 && catalogue.isScanPending(); ++i)
+    for (int i = 0; i < 120000 && catalogue.isScanPending(); ++i)
     {
         drainMessages();
         if (catalogue.isScanPending())

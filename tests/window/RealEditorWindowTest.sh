@@ -116,7 +116,7 @@ drag $((x + width - 6)) $((y + height - 6)) 150 40
 newWidth=$width newHeight=$height
 for ((i = 0; i < 20 && newWidth == width; ++i)); do
     echo report >&4
-    await editor $((i + 2)) 50 || fail "no size reported after resizing"
+    await editor $((i + 2)) 300 || fail "no size reported after resizing"
     read -r _ _ _ newWidth newHeight < <(grep '^editor' "$work/host.out" | tail -n 1)
     [ "$newWidth" -eq "$width" ] && sleep 0.25
 done
@@ -134,14 +134,15 @@ if [ -n "$browserX" ]; then
     # Design positions at the new size.
     width=$newWidth height=$newHeight
     clickAt "$browserX" "$browserY"
-    # Design (400, 154): the browser's left panel between the search band and the chips. A busy
-    # machine may take a while to show it: looked at every half second for up to 15 seconds.
-    for ((i = 0; i < 30; ++i)); do
-        sleep 0.5
+    # The browser builds its table on first opening: on a loaded machine that can take a while,
+    # so the screen is read until it shows the browser (or half a minute has passed).
+    # Design (400, 154): the browser's left panel between the search band and the chips.
+    for ((i = 0; i < 60; ++i)); do
         xwd -root -silent | xwdtopnm 2>/dev/null >"$work/browser.pnm" || fail "no screenshot of the browser"
         pixel=$(pnmcut -left "$(screenX 400)" -top "$(screenY 154)" -width 1 -height 1 <"$work/browser.pnm" |
             pnmdepth 255 2>/dev/null | pnmtoplainpnm | tail -n +4 | tr -s ' \n' ' ' | sed 's/^ *//; s/ *$//')
         [ "$pixel" = "24 24 24" ] && break
+        sleep 0.5
     done
     pnmtopng <"$work/browser.pnm" >"${screenshot%.png}-browser.png"
     [ "$pixel" = "24 24 24" ] || fail "the browser did not open over the panel (pixel '$pixel')"

@@ -66,6 +66,22 @@ bool parseParameterChanges(const std::string& text, std::vector<ParameterChange>
     return true;
 }
 
+bool parseTypedValues(const std::string& text, std::vector<TypedValue>& values, std::string& error)
+{
+    for (const auto& entry : split(text, ','))
+    {
+        const auto equals = entry.find('=');
+        const auto parameter = trimmed(entry.substr(0, equals));
+        if (equals == std::string::npos || parameter.empty())
+        {
+            error = "typed value \"" + entry + "\" is not name=text";
+            return false;
+        }
+        values.push_back({parameter, entry.substr(equals + 1)});
+    }
+    return true;
+}
+
 bool parseNoteExpressions(const std::string& text, std::vector<NoteExpression>& expressions, std::string& error)
 {
     for (const auto& entry : split(text, ','))

@@ -15,6 +15,13 @@ struct ParameterChange
     double value;          // plain value for CLAP, 0..1 for VST3 and VST2
 };
 
+// A text typed into a parameter's field, which the plug-in reads.
+struct TypedValue
+{
+    std::string parameter; // display name or host index
+    std::string text;
+};
+
 struct NoteExpression
 {
     double seconds;
@@ -25,6 +32,9 @@ struct NoteExpression
 
 // "t:Name=value,..." with t in seconds. Returns false with a message on error.
 bool parseParameterChanges(const std::string& text, std::vector<ParameterChange>& changes, std::string& error);
+
+// "Name=text,...": the text after the first '=', as typed. Returns false with a message on error.
+bool parseTypedValues(const std::string& text, std::vector<TypedValue>& values, std::string& error);
 
 // "t:key:kind:value,..." with kind one of volume, pan, tuning, vibrato, expression, brightness,
 // pressure. Returns false with a message on error.

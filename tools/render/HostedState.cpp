@@ -1,6 +1,6 @@
 #include "HostedState.h"
 
-#include "processor/Utf8Check.h"
+#include "processor/PresetText.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -67,12 +67,9 @@ bool presetFileToStateBlock(const juce::File& file, juce::MemoryBlock& block, st
         error = "preset file not found: " + file.getFullPathName().toStdString();
         return false;
     }
-    // Checked as UTF-8 first: the framework's parser reads past the end of a truncated
-    // sequence.
-    juce::MemoryBlock bytes;
-    std::unique_ptr<juce::XmlElement> xml;
-    if (file.loadFileAsData(bytes) && utf8::isWellFormed(bytes.getData(), bytes.getSize()))
-        xml = juce::parseXML(bytes.toString());
+    // Read as the plug-in reads a preset file: in any of its encodings, and only as text the
+    // framework's parser is known to read safely.
+    const auto xml = PresetText::parse(file);
     if (xml == nullptr)
     {
         error = "preset file is not an XML document: " + file.getFullPathName().toStdString();

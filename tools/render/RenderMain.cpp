@@ -223,8 +223,10 @@ int run(const render::Options& options)
 
     std::vector<render::ParameterChange> parameterChanges;
     std::vector<render::NoteExpression> noteExpressions;
+    std::vector<render::TypedValue> typedValues;
     if (!render::parseParameterChanges(options.parameterChanges, parameterChanges, error) ||
-        !render::parseNoteExpressions(options.noteExpressions, noteExpressions, error))
+        !render::parseNoteExpressions(options.noteExpressions, noteExpressions, error) ||
+        !render::parseTypedValues(options.typedValues, typedValues, error))
         return fail(kBadArgument, error);
 
     juce::MemoryBlock state;
@@ -250,6 +252,18 @@ int run(const render::Options& options)
     {
         const auto hostState = render::wrapForHost(formatName, state);
         instance->setStateInformation(hostState.getData(), static_cast<int>(hostState.getSize()));
+    }
+
+    // JUCE hands a typed text to a VST3 plug-in to read; its VST2 hosting reads the number
+    // itself, and the CLAP adapter applies values only while rendering.
+    if (!typedValues.empty() && formatName != "VST3")
+        return fail(kBadArgument, "--type needs a VST3 plug-in");
+    for (const auto& typed : typedValues)
+    {
+        auto* parameter = findParameter(*instance, typed.parameter);
+        if (parameter == nullptr)
+            return fail(kBadArgument, "no parameter \"" + typed.parameter + "\"");
+        parameter->setValueNotifyingHost(parameter->getValueForText(juce::String::fromUTF8(typed.text.c_str())));
     }
 
     if (options.list)

@@ -23,15 +23,11 @@ struct StringOption
 };
 
 const StringOption kStringOptions[] = {
-    {"--plugin", &Options::plugin},
-    {"--notes", &Options::notes},
-    {"--midi", &Options::midiFile},
-    {"--state", &Options::stateFile},
-    {"--preset", &Options::presetFile},
-    {"--save-state", &Options::saveStateFile},
-    {"--out", &Options::outFile},
-    {"--param", &Options::parameterChanges},
-    {"--expression", &Options::noteExpressions},
+    {"--plugin", &Options::plugin},     {"--notes", &Options::notes},
+    {"--midi", &Options::midiFile},     {"--state", &Options::stateFile},
+    {"--preset", &Options::presetFile}, {"--save-state", &Options::saveStateFile},
+    {"--out", &Options::outFile},       {"--param", &Options::parameterChanges},
+    {"--type", &Options::typedValues},  {"--expression", &Options::noteExpressions},
 };
 
 struct NumberOption
@@ -60,6 +56,7 @@ const char* usageText()
     return "usage: render --plugin <file.vst3|file.so|file.clap> [--list]\n"
            "              [--notes \"t:note:vel:dur,...\" | --midi file.mid | --demo]\n"
            "              [--param \"t:name=value,...\"] [--expression \"t:key:kind:value,...\"]\n"
+           "              [--type \"name=text,...\"]\n"
            "              [--state file | --preset file.brenor] [--save-state file]\n"
            "              [--rate Hz] [--block samples] [--seconds s] [--tempo bpm]\n"
            "              [--out file.wav] [--float]\n"
@@ -67,6 +64,8 @@ const char* usageText()
            "  --notes: start time and duration in seconds, MIDI note 0..127, velocity 1..127\n"
            "  --param: set a parameter (display name or host index) at time t; the plain value for\n"
            "    CLAP, at that very sample; 0..1 for VST3 and VST2, at the start of the block holding t\n"
+           "  --type: VST3 only; texts typed into the parameters' fields as a host's user would, read\n"
+           "    by the plug-in, in order, after any state and before --list or rendering\n"
            "  --expression: a CLAP note expression for the key's voice at time t; kind volume, pan,\n"
            "    tuning (semitones), vibrato, expression, brightness or pressure\n"
            "  --state: the plug-in's own state block; --preset: a preset file, handed over as host state\n"

@@ -21,6 +21,7 @@ struct Options
     std::string saveStateFile;
     std::string outFile;
     std::string parameterChanges; // "t:name=value,..."
+    std::string typedValues;      // "name=text,...", typed into the parameters' fields (VST3)
     std::string noteExpressions;  // "t:key:kind:value,...", CLAP only
     double sampleRate = 44100.0;
     int blockSize = 512;

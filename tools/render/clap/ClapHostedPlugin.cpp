@@ -132,6 +132,8 @@ struct HostCallbacks
             ++self.asked.rescan;
             if ((flags & clap::kParamRescanValues) != 0)
                 ++self.asked.rescanValues;
+            if ((flags & clap::kParamRescanText) != 0)
+                ++self.asked.rescanText;
         },
         [](const clap::Host* h, clap::Id, uint32_t) { of(h).requireMainThread("params clear"); },
         [](const clap::Host* h) {
@@ -327,6 +329,12 @@ void HostedPlugin::stopProcessing()
     const AudioThreadScope audio(*this);
     instance->stopProcessing(instance);
     processing = false;
+}
+
+void HostedPlugin::reset()
+{
+    const AudioThreadScope audio(*this);
+    instance->reset(instance);
 }
 
 int32_t HostedPlugin::process(uint32_t frames, float* left, float* right, const EventList& in, EventList& out,

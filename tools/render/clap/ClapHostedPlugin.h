@@ -73,6 +73,8 @@ public:
     void deactivate();
     bool startProcessing();
     void stopProcessing();
+    // The plug-in's reset, from the audio thread between blocks.
+    void reset();
     bool isActive() const { return active; }
     bool isProcessing() const { return processing; }
 
@@ -98,8 +100,8 @@ public:
     // What the plug-in asked of the host.
     struct Requests
     {
-        std::atomic<int> flush{0}, rescan{0}, rescanValues{0}, callback{0}, restart{0}, process{0}, markDirty{0},
-            resize{0}, latencyChanged{0};
+        std::atomic<int> flush{0}, rescan{0}, rescanValues{0}, rescanText{0}, callback{0}, restart{0}, process{0},
+            markDirty{0}, resize{0}, latencyChanged{0};
         std::atomic<uint32_t> lastResizeWidth{0}, lastResizeHeight{0};
     };
     const Requests& requests() const { return asked; }

@@ -1,0 +1,103 @@
+// The built VST2 plug-in loaded by a bare host of our own: a text typed into a host's field
+// (effString2Parameter) is read as the parameter's own value text, follows the sync switch of
+// the moment, and a text that stands for no value leaves the parameter where it is.
+#include <pluginterfaces/vst2.x/aeffectx.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+
+namespace
+{
+t_fstPtrInt VSTCALLBACK hostCallback(AEffect*, int opcode, int, t_fstPtrInt, void*, float)
+{
+    switch (opcode)
+    {
+        case audioMasterVersion:
+            return 2400;
+        case audioMasterGetSampleRate:
+            return 44100;
+        default:
+            return 0;
+    }
+}
+
+using PluginMain = AEffect* (*)(AEffectDispatcherProc);
+
+// Host indices of the parameters used here.
+constexpr int kVolume = 0;
+constexpr int kPan = 1;
+constexpr int kTranspose = 3;
+constexpr int kOsc1Waveform = 33;
+constexpr int kLfo1Sync = 98;
+constexpr int kLfo1Rate = 101;
+
+std::string display(AEffect* effect, int index)
+{
+    char text[256] = {};
+    effect->dispatcher(effect, effGetParamDisplay, index, 0, text, 0.0f);
+    return text;
+}
+
+void type(AEffect* effect, int index, const char* text)
+{
+    std::string copy(text); // the host's buffer, writable as the interface has it
+    effect->dispatcher(effect, effString2Parameter, index, 0, copy.data(), 0.0f);
+}
+
+TEST(Vst2Host, TypedTextsAreReadAsTheValueTexts)
+{
+    // The plug-in's settings and factory presets go to a folder of the test's own.
+    char home[] = "/tmp/brenor-vst2-XXXXXX";
+    ASSERT_NE(mkdtemp(home), nullptr);
+    setenv("HOME", home, 1);
+    // Without a DISPLAY the framework would attach to whatever X server runs on :0.
+    setenv("DISPLAY", ":65000", 0);
+
+    // Never unloaded: the framework's message thread lives until the process ends.
+    void* library = dlopen(BRENOR_VST2_FILE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto main = reinterpret_cast<PluginMain>(dlsym(library, "VSTPluginMain"));
+    ASSERT_NE(main, nullptr);
+    AEffect* effect = main(reinterpret_cast<AEffectDispatcherProc>(&hostCallback));
+    ASSERT_NE(effect, nullptr);
+    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+
+    struct Case
+    {
+        int index;
+        const char* typed;
+        const char* shows;
+    };
+    const Case cases[] = {
+        {kVolume, "-12.04 dB", "-12.04 dB"},
+        {kVolume, "-6", "-6.00 dB"},
+        {kPan, "0.00", "0.00"},
+        {kTranspose, "0", "0"},
+        {kTranspose, "-7", "-7"},
+        {kOsc1Waveform, "Triangle", "TRIANGLE"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.typed));
+        effect->setParameter(effect, c.index, 0.9f); // somewhere else first
+        type(effect, c.index, c.typed);
+        EXPECT_EQ(display(effect, c.index), c.shows);
+    }
+
+    // A text that stands for no value: the parameter stays where it is.
+    effect->setParameter(effect, kPan, 0.25f);
+    type(effect, kPan, "centre");
+    EXPECT_EQ(effect->getParameter(effect, kPan), 0.25f);
+
+    // The rate's reading follows its sync switch, as its text does.
+    effect->setParameter(effect, kLfo1Sync, 1.0f);
+    type(effect, kLfo1Rate, "1/4t");
+    EXPECT_EQ(display(effect, kLfo1Rate), "1/4T");
+
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+}
+} // namespace
