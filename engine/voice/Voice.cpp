@@ -489,10 +489,10 @@ void Voice::renderOutput(float& left, float& right)
 void Voice::resetToSilence()
 {
     gate = false;
-    for (auto* adsr : {&ampEnvelope, &adsr1, &adsr2})
+    for (auto* envelope : {&ampEnvelope, &adsr1, &adsr2})
     {
-        adsr->stage = Adsr::idle;
-        adsr->value = 0.0f;
+        envelope->stage = Adsr::idle;
+        envelope->value = 0.0f;
     }
     startCounter = noStartPending;
     stealFade = 0.0f;
