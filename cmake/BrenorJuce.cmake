@@ -12,8 +12,7 @@ target_link_libraries(BrenorJuce
         # Debian's JUCE reads images through the system's libpng and libjpeg.
         juce::pkgconfig_JUCE_IMG_LINUX_DEPS
     PUBLIC
-        juce::juce_recommended_config_flags
-        juce::juce_recommended_warning_flags)
+        juce::juce_recommended_config_flags)
 
 target_compile_definitions(BrenorJuce
     PUBLIC
@@ -23,13 +22,16 @@ target_compile_definitions(BrenorJuce
         JUCE_VST3_CAN_REPLACE_VST2=1
         JUCE_MODAL_LOOPS_PERMITTED=0
         JUCE_REPORT_APP_USAGE=0
+        # Debug builds would print JUCE's version into every host's (and test's) stderr.
+        JUCE_DISABLE_JUCE_VERSION_PRINTING=1
     PRIVATE
         # The name assistive technologies announce for the editor's windows.
         JucePlugin_Name="Brenor"
     INTERFACE
         $<TARGET_PROPERTY:BrenorJuce,COMPILE_DEFINITIONS>)
 
-target_include_directories(BrenorJuce INTERFACE $<TARGET_PROPERTY:BrenorJuce,INCLUDE_DIRECTORIES>)
+# System folders for the code that includes JUCE, as JUCE's own targets give them.
+target_include_directories(BrenorJuce SYSTEM INTERFACE $<TARGET_PROPERTY:BrenorJuce,INCLUDE_DIRECTORIES>)
 
 # Linked into the plug-in modules, so position independent and, like all of the plug-in's
 # code, not exported from them.

@@ -184,8 +184,9 @@ TEST_P(DelayFeedback, EchoesDecayByTheFeedbackGain)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DelayFeedback, testing::ValuesIn(kFeedbackCases),
-                         [](const testing::TestParamInfo<FeedbackCase>& info) {
-                             return "Feedback" + std::to_string(static_cast<int>(info.param.feedback * 100.0f + 0.5f));
+                         [](const testing::TestParamInfo<FeedbackCase>& testInfo) {
+                             return "Feedback" +
+                                    std::to_string(static_cast<int>(testInfo.param.feedback * 100.0f + 0.5f));
                          });
 
 TEST(DelayEngine, FullFeedbackStaysBounded)

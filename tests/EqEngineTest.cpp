@@ -77,9 +77,10 @@ TEST_P(EqCentreGain, PeakOrNotchReachesTheSettingWithinATenthOfADecibel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EqCentreGain, testing::ValuesIn(kCentreCases),
-                         [](const testing::TestParamInfo<CentreCase>& info) {
-                             return std::to_string(static_cast<int>(info.param.hz)) + "Hz" +
-                                    (info.param.amount > 0.5f ? "Boost" : "Cut") + "_" + std::to_string(info.index);
+                         [](const testing::TestParamInfo<CentreCase>& testInfo) {
+                             return std::to_string(static_cast<int>(testInfo.param.hz)) + "Hz" +
+                                    (testInfo.param.amount > 0.5f ? "Boost" : "Cut") + "_" +
+                                    std::to_string(testInfo.index);
                          });
 
 TEST(EqEngine, FlatSettingPassesTheSignalUnchanged)
@@ -176,8 +177,8 @@ TEST_P(EqHighSettingAtLowRates, StaysFiniteAndBounded)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, EqHighSettingAtLowRates, testing::Values(8000.0f, 22050.0f, 32000.0f),
-                         [](const testing::TestParamInfo<float>& info) {
-                             return std::to_string(static_cast<int>(info.param)) + "Hz";
+                         [](const testing::TestParamInfo<float>& testInfo) {
+                             return std::to_string(static_cast<int>(testInfo.param)) + "Hz";
                          });
 
 TEST(EqEngine, ARateOfZeroWorksAs44100)

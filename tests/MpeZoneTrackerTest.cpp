@@ -216,7 +216,9 @@ TEST(MpeZoneTracker, TracksEveryKeyWithoutAllocating)
     {
         tracker.processNextMidiEvent(message);
         if (message.isNoteOn())
+        {
             EXPECT_EQ(tracker.getNumPlayingNotes(), listener.added);
+        }
     }
     EXPECT_EQ(allocations.count(), 0);
     EXPECT_EQ(listener.added, MpeZoneTracker::maxNotes);

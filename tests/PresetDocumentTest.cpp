@@ -201,6 +201,8 @@ TEST_F(PresetTest, VersionSixFixtureIsTheWritersDocument)
     const auto file = presetfolders::fixture("version6-roundtrip.brenor");
     const auto written = processor->createPresetXml()->toString();
     if (juce::SystemStats::getEnvironmentVariable("BRENOR_REWRITE_FIXTURES", {}) == "1")
+    {
         ASSERT_TRUE(file.replaceWithText(written));
+    }
     EXPECT_EQ(written, file.loadFileAsString());
 }

@@ -229,7 +229,7 @@ TEST_F(PresetTest, BadStateBlocksAreIgnored)
         {"negative length", block("VC2!", -5, doc)},
         {"unparseable", block("VC2!", 12, "<Quib-One ve")},
         {"leading zero byte", block("VC2!", 5, std::string(1, '\0') + "abcd")},
-        {"processing instruction inside the root", block("VC2!", 64, "<Quib-One volume=\"0.5\"><??>.</Quib-One>")},
+        {"processing instruction inside the root", block("VC2!", 64, "<Quib-One volume=\"0.5\"><?\?>.</Quib-One>")},
         {"truncated UTF-8 sequence", block("VC2!", 30, "<Quib-One volume=\"0.5\" a=\"\xf0\x9f")},
         {"overlong UTF-8 sequence", block("VC2!", 30, "<Quib-One volume=\"0.5\" a=\"\xc0\xbc\"/>")},
         // The state is our own UTF-8; only a user's preset file may come in another encoding.

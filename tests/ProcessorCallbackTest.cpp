@@ -199,8 +199,7 @@ TEST(ProcessorCallback, ZeroSampleBlockStillDispatchesItsMidi)
         auto midi = pedalDown();
         reference.processBlock(buffer, midi);
     }
-    if (!engineOf(reference).sustainPedal)
-        GTEST_SKIP() << "MIDI input does not act on the engine yet";
+    ASSERT_TRUE(engineOf(reference).sustainPedal) << "a block with samples carries out the pedal";
 
     QuibAudioProcessor processor;
     juce::AudioBuffer<float> empty(2, 0);

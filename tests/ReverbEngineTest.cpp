@@ -110,8 +110,8 @@ TEST_P(ReverbDecay, FollowsTheSizeWithinAQuarter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReverbDecay, testing::ValuesIn(kDecayCases),
-                         [](const testing::TestParamInfo<DecayCase>& info) {
-                             return "Size" + std::to_string(static_cast<int>(info.param.size * 100.0 + 0.5));
+                         [](const testing::TestParamInfo<DecayCase>& testInfo) {
+                             return "Size" + std::to_string(static_cast<int>(testInfo.param.size * 100.0 + 0.5));
                          });
 
 TEST(ReverbEngine, DecayGrowsWithSize)
@@ -171,8 +171,9 @@ TEST_P(ReverbPreDelay, HoldsTheSendBackByTheSquareOfTheControl)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReverbPreDelay, testing::Values(PreDelayCase{0.5f, 0.25}, PreDelayCase{1.0f, 1.0}),
-                         [](const testing::TestParamInfo<PreDelayCase>& info) {
-                             return "Control" + std::to_string(static_cast<int>(info.param.control * 100.0f + 0.5f));
+                         [](const testing::TestParamInfo<PreDelayCase>& testInfo) {
+                             return "Control" +
+                                    std::to_string(static_cast<int>(testInfo.param.control * 100.0f + 0.5f));
                          });
 
 TEST(ReverbEngine, SwitchedOnAgainItStartsFromSilenceAlsoInThePreDelay)

@@ -241,7 +241,7 @@ TEST(VoiceFilter, ParallelRoutingMixesByBalanceAndBypassesUnswitchedSources)
             FilterStage::Sources sources{};
             sources[osc1Source] = {tone(500.0), tone(500.0)};
             sources[osc2Source] = {tone(3000.0), tone(3000.0)};
-            sources[noiseSource] = {tone(7000.0), tone(7000.0)};
+            sources[noiseFilterSource] = {tone(7000.0), tone(7000.0)};
             const auto y = stage.process(s, 60.0f, 0.0f, 0.0f, sources);
             if (i >= 4096)
             {

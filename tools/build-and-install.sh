@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
 # The main job: set up a Debian 12 machine, build the plug-ins (VST3, VST2, CLAP) in Release,
 # install them for the current user and render a short phrase of the default sound into demo.wav.
+# Each step prints one line; the tools' full output is in build-logs/ and is printed when a
+# step fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/quiet-steps.sh
 
+step "Setting up Debian packages"
 tools/setup-debian.sh
 
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build-release
+step "Configuring build-release (Release)"
+configure build-release -DCMAKE_BUILD_TYPE=Release
 
+step "Building the plug-ins and the render host"
+build build-release
+
+step "Installing"
 artefacts=build-release/plugin/Brenor_artefacts/Release
 mkdir -p "$HOME/.vst3" "$HOME/.vst" "$HOME/.clap"
 rm -rf "$HOME/.vst3/Brenor.vst3"
@@ -18,5 +26,6 @@ cp "$artefacts/CLAP/Brenor.clap" "$HOME/.clap/Brenor.clap"
 echo "Installed $HOME/.vst3/Brenor.vst3, $HOME/.vst/Brenor.so and $HOME/.clap/Brenor.clap"
 
 if [ -x build-release/tools/render/render ]; then
+    step "Rendering the default sound into demo.wav"
     build-release/tools/render/render --plugin "$HOME/.vst3/Brenor.vst3" --demo --out demo.wav
 fi

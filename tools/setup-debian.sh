@@ -31,9 +31,20 @@ for package in "${packages[@]}"; do
 done
 
 if [ "${#missing[@]}" -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    # apt's and dpkg's own account runs to hundreds of lines on a fresh machine: it goes to a
+    # log, shown in full only when the installation fails.
+    echo "Installing ${#missing[@]} Debian packages and what they need: ${missing[*]}"
+    log=$(mktemp "${TMPDIR:-/tmp}/brenor-apt.XXXXXX")
+    if ! { "${sudo_cmd[@]}" apt-get update -qq &&
+        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; } \
+        >"$log" 2>&1; then
+        cat "$log" >&2
+        echo "setup-debian: apt-get failed (log above, also in $log)" >&2
+        exit 1
+    fi
+    rm -f "$log"
+else
+    echo "Debian packages: all ${#packages[@]} needed are installed"
 fi
 
 # Older builds linked a vst2.x folder into /usr/include; it would shadow the headers the

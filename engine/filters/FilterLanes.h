@@ -21,7 +21,7 @@ enum FilterSource
     osc1Source,
     osc2Source,
     subSource,
-    noiseSource,
+    noiseFilterSource, // not noiseSource: the modulation matrix has a source of that name
     numFilterSources
 };
 

@@ -343,15 +343,15 @@ void BankLanes::render(uint32_t laneBits, const float* increment, const float* w
 {
     // The lanes grouped by waveform (the same for all of them but in a race with a listener).
     uint32_t remaining = 0;
-    int cores = 0;
+    int coresInUse = 0;
     for (int lane = 0; lane < numLanes; ++lane)
     {
         if (((laneBits >> lane) & 1u) == 0 || waveform[lane] < saw || waveform[lane] > sine)
             continue;
         remaining |= 1u << lane;
         align(lane);
-        cores = std::max(cores, static_cast<int>(voiceCount[lane]));
-        this->cores[0].startPhase[lane] = std::min(1.0f, phase[lane]);
+        coresInUse = std::max(coresInUse, static_cast<int>(voiceCount[lane]));
+        cores[0].startPhase[lane] = std::min(1.0f, phase[lane]);
     }
     if (remaining == 0)
         return;
@@ -364,9 +364,9 @@ void BankLanes::render(uint32_t laneBits, const float* increment, const float* w
                 group |= 1u << lane;
         remaining &= ~group;
         if (dsp::simdLevel() == dsp::SimdLevel::avx2)
-            renderAvx2(*this, group, w, cores, increment, width, detuneAmount, syncOffset, left, right);
+            renderAvx2(*this, group, w, coresInUse, increment, width, detuneAmount, syncOffset, left, right);
         else
-            renderSse2(*this, group, w, cores, increment, width, detuneAmount, syncOffset, left, right);
+            renderSse2(*this, group, w, coresInUse, increment, width, detuneAmount, syncOffset, left, right);
         for (int lane = 0; lane < numLanes; ++lane)
             if (((group >> lane) & 1u) != 0)
                 lanePosition[lane] = position + 1;

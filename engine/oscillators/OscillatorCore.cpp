@@ -266,18 +266,18 @@ float OscillatorCore::renderSine(float increment, float newWidth)
     return sine(increment, noSync);
 }
 
-float OscillatorCore::render(int waveform, float increment, float width)
+float OscillatorCore::render(int waveform, float increment, float newWidth)
 {
     switch (waveform)
     {
         case 1:
             return renderSaw(increment);
         case 2:
-            return renderPulse(increment, width);
+            return renderPulse(increment, newWidth);
         case 3:
             return renderTriangle(increment);
         case 4:
-            return renderSine(increment, width);
+            return renderSine(increment, newWidth);
         default:
             return 0.0f;
     }

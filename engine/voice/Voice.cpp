@@ -45,10 +45,10 @@ Voice::Voice(ParamListener& listener, ModMatrix& matrix, const BlepTables& table
                                                                      {&timbreSmoother, 1000.0f}};
     for (const auto& [smoother, factor] : smoothers)
         smoother->apply([factor = factor](dsp::OnePoleSmoother& s) { s = dsp::OnePoleSmoother(factor); });
-    for (auto* envelope : {&ampEnvelope, &adsr1, &adsr2})
+    for (auto* adsr : {&ampEnvelope, &adsr1, &adsr2})
     {
-        envelope->stage = Adsr::idle;
-        envelope->value = 0.0f;
+        adsr->stage = Adsr::idle;
+        adsr->value = 0.0f;
     }
     for (auto* lfo : {&lfo1, &lfo2})
     {
@@ -60,7 +60,7 @@ Voice::Voice(ParamListener& listener, ModMatrix& matrix, const BlepTables& table
         lfo->slewStep = initial.slew.step;
         lfo->slewFactor = initial.slew.factor;
         lfo->delayCounter = initial.delayCounter;
-        lfo->slewJump = initial.slewJump ? 1 : 0;
+        lfo->slewJump = static_cast<int32_t>(initial.slewJump);
         lfo->seed = static_cast<int32_t>(initial.seed.state);
         lfo->setSampleRate(initial.sampleRate);
     }

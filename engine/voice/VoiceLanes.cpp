@@ -256,7 +256,7 @@ BRENOR_INLINE void mixerGroup(VoiceLanes& L, const VoiceFrame& f, const ModMatri
         const V v = t(M::noiseVolumeTarget);
         const V sample = coloured * v * v * 4.0f;
         const V q = t(M::noisePanTarget);
-        mix[noiseSource] = {sample * lanes::panLeft<V>(q), sample * lanes::panRight<V>(q)};
+        mix[noiseFilterSource] = {sample * lanes::panLeft<V>(q), sample * lanes::panRight<V>(q)};
     }
 
     const FilterLanes::Controls<V> controls{t(M::filter1CutoffTarget),    t(M::filter2CutoffTarget),

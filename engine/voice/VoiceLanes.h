@@ -125,9 +125,9 @@ struct VoiceLanes
     {
         float &factor, &a, &b, &rate, &state;
 
-        void setSampleRate(float sampleRate)
+        void setSampleRate(float newSampleRate)
         {
-            apply([&](dsp::OnePoleSmoother& s) { s.setSampleRate(sampleRate); });
+            apply([&](dsp::OnePoleSmoother& s) { s.setSampleRate(newSampleRate); });
         }
         void setFactor(float newFactor)
         {

@@ -103,8 +103,10 @@ TEST_F(ClapGui, EmbedsTheEditorInTheHostsWindow)
         clap::GuiResizeHints hints{};
         ASSERT_TRUE(gui->getResizeHints(&p, &hints));
         if (hints.preserveAspectRatio)
+        {
             EXPECT_NEAR(static_cast<double>(proposedWidth) / proposedHeight,
                         static_cast<double>(hints.aspectRatioWidth) / hints.aspectRatioHeight, 0.01);
+        }
         EXPECT_TRUE(gui->setSize(&p, proposedWidth, proposedHeight));
         ASSERT_TRUE(gui->getSize(&p, &width, &height));
     }
@@ -181,7 +183,9 @@ TEST_F(ClapGui, SizesAgreeAtEveryScale)
             ASSERT_TRUE(gui->adjustSize(&p, &width, &height));
             EXPECT_NEAR(static_cast<double>(width) / height, 1136.0 / 900.0, 2.0 * scale / height);
             if (width > 400 && height > 400)
+            {
                 EXPECT_TRUE(width <= proposedWidth && height <= proposedHeight) << "fits in what was proposed";
+            }
 
             uint32_t again = width, againHeight = height;
             ASSERT_TRUE(gui->adjustSize(&p, &again, &againHeight));

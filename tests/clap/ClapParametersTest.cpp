@@ -106,7 +106,9 @@ TEST(ClapParameters, ValueTextsAndTypedValues)
         const bool accepted = *c.shows != 0;
         EXPECT_EQ(params->textToValue(&p, c.id, c.text, &value), accepted) << c.text;
         if (accepted)
+        {
             EXPECT_EQ(plugin->valueText(c.id, value), c.shows) << c.text;
+        }
     }
 }
 

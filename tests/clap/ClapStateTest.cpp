@@ -38,7 +38,8 @@ TEST(ClapState, RestoresIntoASecondInstanceThatSoundsTheSame)
     // The plug-in's own block: "VC2!", the text's length, the text, a zero byte.
     ASSERT_GT(bytes.size(), 9u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "VC2!");
-    const uint32_t length = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | static_cast<uint32_t>(bytes[7]) << 24;
+    const uint32_t length =
+        uint32_t{bytes[4]} | uint32_t{bytes[5]} << 8 | uint32_t{bytes[6]} << 16 | uint32_t{bytes[7]} << 24;
     EXPECT_EQ(length, bytes.size() - 9);
     EXPECT_EQ(bytes.back(), 0);
 

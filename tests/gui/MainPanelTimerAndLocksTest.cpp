@@ -66,13 +66,13 @@ TEST_F(MainPanelTimer, HiddenSourceButtonsKeepTheirParameters)
 TEST_F(MainPanelTimer, EachLfoTriggerShowsItsOwnDelayKnobAndCaption)
 {
     auto& p = open();
-    struct Lfo
+    struct LfoCase
     {
         const char* trigger;
         const char* delay;
         int knob, caption;
     };
-    const Lfo lfos[] = {
+    const LfoCase lfos[] = {
         {ParameterIds::lfo1Trigger, ParameterIds::lfo1Delay, Index::lfo1Delay, Index::lfo1DelayCaption},
         {ParameterIds::lfo2Trigger, ParameterIds::lfo2Delay, Index::lfo2Delay, Index::lfo2DelayCaption}};
     // Both off at the defaults: shown until the first tick, hidden from then on.

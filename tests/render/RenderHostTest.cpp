@@ -228,6 +228,8 @@ TEST_F(RenderHost, DemoRenderWritesAStereoWavOfFiniteSamples)
             arguments.push_back(c.sampleFormat);
         const auto run = render(arguments);
         ASSERT_EQ(run.exitCode, 0) << run.err;
+        // Standard error is for render's own messages: no loader or framework chatter.
+        EXPECT_EQ(run.err, "");
         EXPECT_NE(run.out.find("% of real time"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("dBFS"), std::string::npos) << run.out;
 
@@ -243,7 +245,7 @@ TEST_F(RenderHost, DemoRenderWritesAStereoWavOfFiniteSamples)
         EXPECT_LT(seconds, 10.0);
         size_t finite = 0;
         for (float x : wav.samples)
-            finite += std::isfinite(x) && std::abs(x) <= 1.0f ? 1 : 0;
+            finite += std::isfinite(x) && std::abs(x) <= 1.0f ? 1u : 0u;
         EXPECT_EQ(finite, wav.samples.size());
     }
 }
@@ -379,8 +381,7 @@ TEST_F(RenderHost, PresetAndStateReachThePluginThroughEveryFormat)
             {"--plugin", format.path, "--preset", "quiet.brenor", "--seconds", "0.01", "--save-state", "saved.bin"});
         ASSERT_EQ(saved.exitCode, 0) << saved.err;
         const auto state = readText(dir / "saved.bin");
-        if (state.empty())
-            GTEST_SKIP() << "the plug-in keeps no host state yet";
+        ASSERT_FALSE(state.empty()) << "the plug-in gives the host its state";
 
         // The plug-in's own block, without any wrapper envelope: magic, length, text, zero.
         ASSERT_GT(state.size(), 9u);

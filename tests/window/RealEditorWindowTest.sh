@@ -3,7 +3,8 @@
 # with the pointer and checks that its parameter moved, draws a modulation cable from "LFO 1"
 # to the filter 1 cutoff with two clicks and checks that the plug-in's state gained the
 # connection, drags the resizer corner and checks the new size keeps the design's proportions
-# and is stored as the scale, saves a screenshot, and closes the editor.
+# and is stored as the scale, saves a screenshot, and closes the editor. A picture of the
+# editor as it opened, cut to its window, is saved first (<screenshot>-opened.png).
 #
 # usage: RealEditorWindowTest.sh <editor-host> <plugin.vst3> <screenshot.png> <knob x> <knob y> <parameter>
 #        [<tab x> <tab y> [<browser icon x> <browser icon y>]]
@@ -78,6 +79,12 @@ exec 4>"$work/commands"
 await editor 1 300 || fail "the editor did not open"
 read -r _ x y width height < <(grep '^editor' "$work/host.out")
 before=$(grep '^value' "$work/host.out" | head -n 1 | cut -d' ' -f2)
+
+# The editor as it opens, cut out of the screen once its timers have shown the tuning status
+# (<screenshot>-opened.png; the README's picture is made from it).
+sleep 1
+xwd -root -silent | xwdtopnm 2>/dev/null | pnmcut -left "$x" -top "$y" -width "$width" -height "$height" |
+    pnmtopng >"${screenshot%.png}-opened.png" || fail "no screenshot of the opened editor"
 
 # A design position on the screen, at the editor's scale.
 screenX() { awk -v o="$x" -v k="$1" -v w="$width" 'BEGIN { printf "%d", o + k * w / 1136 }'; }
