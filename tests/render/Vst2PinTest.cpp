@@ -1,13 +1,11 @@
 // The built VST2 plug-in loaded by a bare host of our own, without JUCE's hosting code: the
 // output pins carry the flags hosts read, with the numeric values hosts use, so a host sees
 // one stereo output instead of two mono ones.
-#include <pluginterfaces/vst2.x/aeffectx.h>
+#include "BareVst2Host.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 
 namespace
 {
@@ -17,40 +15,10 @@ constexpr int kPinIsStereo = 2;
 constexpr int kPinUseSpeaker = 4;
 constexpr int kStereoArrangement = 1;
 
-t_fstPtrInt VSTCALLBACK hostCallback(AEffect*, int opcode, int, t_fstPtrInt, void*, float)
-{
-    switch (opcode)
-    {
-        case audioMasterVersion:
-            return 2400;
-        case audioMasterGetSampleRate:
-            return 44100;
-        default:
-            return 0;
-    }
-}
-
-using PluginMain = AEffect* (*)(AEffectDispatcherProc);
-
 TEST(Vst2Host, OutputPinsAreOneActiveStereoPair)
 {
-    // The plug-in's settings and factory presets go to a folder of the test's own.
-    char home[] = "/tmp/brenor-vst2-XXXXXX";
-    ASSERT_NE(mkdtemp(home), nullptr);
-    setenv("HOME", home, 1);
-    // Without a DISPLAY the framework would attach to whatever X server runs on :0.
-    setenv("DISPLAY", ":65000", 0);
-
-    // Never unloaded: the framework's message thread lives until the process ends.
-    void* library = dlopen(BRENOR_VST2_FILE, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto main = reinterpret_cast<PluginMain>(dlsym(library, "VSTPluginMain"));
-    ASSERT_NE(main, nullptr);
-
-    AEffect* effect = main(reinterpret_cast<AEffectDispatcherProc>(&hostCallback));
-    ASSERT_NE(effect, nullptr);
-    ASSERT_EQ(effect->magic, kEffectMagic);
-    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+    AEffect* effect = bareVst2::openPlugin();
+    ASSERT_NE(effect, nullptr) << "the VST2 plug-in did not load";
     ASSERT_EQ(effect->numOutputs, 2);
 
     struct Expected

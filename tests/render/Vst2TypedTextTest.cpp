@@ -1,32 +1,15 @@
 // The built VST2 plug-in loaded by a bare host of our own: a text typed into a host's field
 // (effString2Parameter) is read as the parameter's own value text, follows the sync switch of
 // the moment, and a text that stands for no value leaves the parameter where it is.
-#include <pluginterfaces/vst2.x/aeffectx.h>
+#include "BareVst2Host.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
 
 namespace
 {
-t_fstPtrInt VSTCALLBACK hostCallback(AEffect*, int opcode, int, t_fstPtrInt, void*, float)
-{
-    switch (opcode)
-    {
-        case audioMasterVersion:
-            return 2400;
-        case audioMasterGetSampleRate:
-            return 44100;
-        default:
-            return 0;
-    }
-}
-
-using PluginMain = AEffect* (*)(AEffectDispatcherProc);
-
 // Host indices of the parameters used here.
 constexpr int kVolume = 0;
 constexpr int kPan = 1;
@@ -50,21 +33,8 @@ void type(AEffect* effect, int index, const char* text)
 
 TEST(Vst2Host, TypedTextsAreReadAsTheValueTexts)
 {
-    // The plug-in's settings and factory presets go to a folder of the test's own.
-    char home[] = "/tmp/brenor-vst2-XXXXXX";
-    ASSERT_NE(mkdtemp(home), nullptr);
-    setenv("HOME", home, 1);
-    // Without a DISPLAY the framework would attach to whatever X server runs on :0.
-    setenv("DISPLAY", ":65000", 0);
-
-    // Never unloaded: the framework's message thread lives until the process ends.
-    void* library = dlopen(BRENOR_VST2_FILE, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto main = reinterpret_cast<PluginMain>(dlsym(library, "VSTPluginMain"));
-    ASSERT_NE(main, nullptr);
-    AEffect* effect = main(reinterpret_cast<AEffectDispatcherProc>(&hostCallback));
-    ASSERT_NE(effect, nullptr);
-    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+    AEffect* effect = bareVst2::openPlugin();
+    ASSERT_NE(effect, nullptr) << "the VST2 plug-in did not load";
 
     struct Case
     {
