@@ -53,8 +53,6 @@ QuibMidiProcessorBase::QuibMidiProcessorBase(juce::AudioProcessorValueTreeState&
         immediateSequence[i].store(0);
     }
     appliedSequence.assign(count, 0);
-
-    startTimer(20);
 }
 
 QuibMidiProcessorBase::~QuibMidiProcessorBase()

@@ -99,8 +99,14 @@ private:
     JUCE_DECLARE_NON_COPYABLE(QuibMidiProcessorBase)
 };
 
-class QuibMidiProcessor : public QuibMidiProcessorBase
+class QuibMidiProcessor final : public QuibMidiProcessorBase
 {
 public:
-    using QuibMidiProcessorBase::QuibMidiProcessorBase;
+    // The timer starts once the object is whole: where the message thread is not the thread
+    // that builds the processor (CLAP hosts), its first callback may come at any moment.
+    explicit QuibMidiProcessor(juce::AudioProcessorValueTreeState& parameterState)
+        : QuibMidiProcessorBase(parameterState)
+    {
+        startTimer(20);
+    }
 };

@@ -9,12 +9,6 @@
 namespace
 {
 thread_local int* activeCounter = nullptr;
-
-void note()
-{
-    if (activeCounter != nullptr)
-        ++*activeCounter;
-}
 } // namespace
 
 ScopedLockWaitCounter::ScopedLockWaitCounter() : previous(activeCounter)
@@ -40,6 +34,12 @@ bool ScopedLockWaitCounter::counting()
 
 namespace
 {
+void note()
+{
+    if (activeCounter != nullptr)
+        ++*activeCounter;
+}
+
 // The C library's functions, looked up once before main (and before any thread starts). The
 // condition-variable functions have two versions; the current one is the one callers bind.
 template <typename Function> Function next(const char* name, const char* version = nullptr)
