@@ -20,9 +20,15 @@ step "Checking the formatting"
 tools/check-format.sh
 
 jobs=$(nproc)
+sanitize=${BRENOR_SANITIZE_TESTS:-1}
+# With the sanitized pass below, the unit, editor and CLAP test programs are built and run only
+# there: building them twice would cost about a quarter of a two-core run. The plain tree builds
+# the plug-ins, the tools and the tests that need them (render host, real window, layering
+# probes, the scripts' tests).
+if [ "$sanitize" = 1 ]; then unit_tests=OFF; else unit_tests=ON; fi
 # The test build turns a compiler warning in our own code into an error.
 step "Configuring build-tests (Debug, with the tests)"
-configure build-tests -DCMAKE_BUILD_TYPE=Debug -DBRENOR_BUILD_TESTS=ON
+configure build-tests -DCMAKE_BUILD_TYPE=Debug -DBRENOR_BUILD_TESTS=ON -DBRENOR_UNIT_TESTS=$unit_tests
 step "Building the plug-ins, the tools and the tests"
 build build-tests -j "$jobs"
 step "Running the tests"
@@ -34,25 +40,18 @@ if [ "$host_test" = 1 ]; then
     tools/host-test.sh build-tests
 fi
 
-# The unit tests, the editor's tests and the CLAP plug-in's tests again under AddressSanitizer and
+# The unit tests, the editor's tests and the CLAP plug-in's tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer: memory faults that the plain build survives by luck would crash a
-# host. BRENOR_SANITIZE_TESTS=0 skips it (the sanitized JUCE build takes about five minutes on
-# two cores).
-# Left to the plain pass above: what the sanitized build does not build (the render host and
-# its tests, the real window, the layering probes, the scripts' tests) and the measurements
-# that render seconds of sound through kernels the other sanitized tests run as well (every
-# factory sound, envelope times at every rate, the filter modes' and the EQ's responses,
-# aliasing across the keyboard, long silences): about a third of the unit tests' time, for
-# nothing the sanitizers would find there. Tests of edge cases (extreme controls, non-finite
-# state, tuning) stay in both passes.
+# host. BRENOR_SANITIZE_TESTS=0 skips it and runs those tests in the plain pass instead.
+# The sanitized tree does not build the render host and its tests, the real window, the
+# layering probes or the scripts' tests: those ran in the plain pass.
 plain_only='RenderHost|brenor_render_tests|EditorInRealWindow|Layering|HostTestScript'
-measurements='(^|/)(FactorySound|SilentBlock|EnvelopeTimeRender|FilterModeLevel|EqCentreGain|OscillatorAliasing)\.'
-if [ "${BRENOR_SANITIZE_TESTS:-1}" = 1 ]; then
+if [ "$sanitize" = 1 ]; then
     step "Configuring build-asan (Debug, address and undefined-behaviour sanitizers)"
     configure build-asan -DCMAKE_BUILD_TYPE=Debug -DBRENOR_BUILD_TESTS=ON -DBRENOR_SANITIZE=ON
     step "Building the tests with the sanitizers"
     build build-asan -j "$jobs" --target brenor_tests brenor_gui_tests brenor_clap_tests brenor_clap_gui_tests
     step "Running the tests with the sanitizers"
-    run_ctest --test-dir build-asan -j "$jobs" -E "$plain_only|$measurements" "$@"
+    run_ctest --test-dir build-asan -j "$jobs" -E "$plain_only" "$@"
 fi
 step "Done"
