@@ -19,4 +19,7 @@ if(BRENOR_SANITIZE STREQUAL "thread")
 elseif(BRENOR_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+    # A position-independent test program spends half its start-up relocating the sanitizer's
+    # tables; the test command starts about a thousand of them.
+    string(APPEND CMAKE_EXE_LINKER_FLAGS " -no-pie")
 endif()
