@@ -22,7 +22,7 @@ tools/check-format.sh
 jobs=$(nproc)
 sanitize=${BRENOR_SANITIZE_TESTS:-1}
 # With the sanitized pass below, the unit, editor and CLAP test programs are built and run only
-# there: building them twice would cost about a quarter of a two-core run. The plain tree builds
+# there, so the largest part of the build is compiled once, not twice. The plain tree builds
 # the plug-ins, the tools and the tests that need them (render host, real window, layering
 # probes, the scripts' tests).
 if [ "$sanitize" = 1 ]; then unit_tests=OFF; else unit_tests=ON; fi
