@@ -3,7 +3,7 @@
 #include "processor/EditorModel.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuibProperties.h"
-#include "processor/Utf8Check.h"
+#include "processor/TextDecoding.h"
 
 #include <cmath>
 #include <cstring>
@@ -47,21 +47,13 @@ std::optional<float> semitones(const juce::String& token)
     return value;
 }
 
-// Tuning files are plain ASCII in practice; bytes that are not well-formed UTF-8 (a Latin-1
-// comment, say) are read one character each, since the framework's UTF-8 reading can step
-// past the end of malformed text.
+// Tuning files are plain ASCII in practice; one with a Latin-1 comment or saved as UTF-16 is
+// read as the preset files are, since the framework's UTF-8 reading can step past the end of
+// malformed text.
 juce::String textOf(const juce::MemoryBlock& bytes)
 {
-    const auto* data = static_cast<const char*>(bytes.getData());
-    const auto size = static_cast<int>(bytes.getSize());
-    if (utf8::isWellFormed(data, bytes.getSize()))
-        return juce::String::fromUTF8(data, size);
-    juce::String text;
-    text.preallocateBytes(bytes.getSize() * 2);
-    for (int i = 0; i < size; ++i)
-        if (const auto byte = static_cast<juce::uint8>(data[i]); byte != 0)
-            text += juce::String::charToString(static_cast<juce::juce_wchar>(byte));
-    return text;
+    const auto text = textdecoding::toUtf8(bytes.getData(), bytes.getSize());
+    return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
 }
 
 juce::String section(const juce::String& text)

@@ -4,6 +4,7 @@
 #include "gui/presets/TuningFileImport.h"
 #include "support/CaseName.h"
 #include "support/PlainProcessor.h"
+#include "support/TextEncodings.h"
 #include "support/ToolbarFixture.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,27 @@ TEST_F(TuningImport, AFileWithoutATuningChangesNothingButIsRemembered)
         else
             expectKnownTuning();
         EXPECT_EQ(juce::File(rememberedFolder()), c.file.getParentDirectory());
+    }
+}
+
+// A tuning saved by another program in another encoding, with a comment beyond ASCII, reads
+// as the same tuning.
+TEST_F(TuningImport, EveryUsualEncodingGivesTheSameTuning)
+{
+    const auto folder = presets.getChildFile("tunings");
+    folder.createDirectory();
+    const auto text =
+        juce::String::fromUTF8("; Stimmung f\xc3\xbcr Cembalo, \xc2\xa9 Ren\xc3\xa9\x65\n[Tuning]\nnote 69=6884.36\n");
+    for (const auto& row : textencodings::kEncodings)
+    {
+        SCOPED_TRACE(row.what);
+        const auto file = folder.getChildFile(juce::String(row.what).replaceCharacter(' ', '-') + ".tun");
+        const auto bytes = textencodings::encoded(text, row.encoding);
+        ASSERT_TRUE(file.replaceWithData(bytes.data(), bytes.size()));
+        startFromAKnownTuning();
+        EXPECT_EQ(TuningFile::importTuningFile(model(), settings(), file), TuningFile::ImportResult::imported);
+        EXPECT_NEAR(model().tuningTable()[69], 68.8436f, 1e-4f);
+        EXPECT_EQ(model().tuningTable()[70], 70.0f);
     }
 }
 
