@@ -3,7 +3,7 @@
 // tools read preset files the same way the plug-in does.
 #pragma once
 
-#include "processor/Utf8Check.h"
+#include "engine/Utf8Check.h"
 
 #include <cstddef>
 #include <cstdint>

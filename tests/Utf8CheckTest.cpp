@@ -1,5 +1,5 @@
 // The UTF-8 check that every text from outside passes before the framework reads it.
-#include "processor/Utf8Check.h"
+#include "engine/Utf8Check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "gui/presets/PresetFavourites.h"
 
-#include "processor/Utf8Check.h"
+#include "engine/Utf8Check.h"
 
 #include <string_view>
 

@@ -2,7 +2,7 @@
 // touching their other attributes, and renames that either happen whole or change nothing.
 #include "gui/presets/PresetMetadata.h"
 #include "processor/PresetText.h"
-#include "processor/Utf8Check.h"
+#include "engine/Utf8Check.h"
 #include "support/CaseName.h"
 #include "support/PresetBrowserFolder.h"
 #include "support/TextEncodings.h"

@@ -1,0 +1,31 @@
+// The one way bytes from outside the program become framework strings: host text, file and
+// folder names, names a library gives, environment variables. The framework's UTF-8 String
+// constructor sizes its buffer by the characters it decodes but copies the raw bytes, so a
+// malformed sequence that decodes shorter (an overlong form, an overlong NUL) writes past the
+// buffer. Such bytes are refused here, before they reach it; documents a user brings (preset and
+// tuning files) are decoded by processor/TextDecoding.h instead and then come through here too.
+#pragma once
+
+#include "engine/Utf8Check.h"
+
+#include <juce_core/juce_core.h>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+namespace outsidetext
+{
+// The text, or nothing when the bytes are not well-formed UTF-8.
+inline std::optional<juce::String> fromUtf8(std::string_view bytes)
+{
+    if (!utf8::isWellFormed(bytes.data(), bytes.size()) || bytes.size() > size_t(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+// A zero-terminated text; a null pointer reads as empty.
+inline std::optional<juce::String> fromUtf8(const char* zeroTerminated)
+{
+    return fromUtf8(std::string_view(zeroTerminated != nullptr ? zeroTerminated : ""));
+}
+} // namespace outsidetext
