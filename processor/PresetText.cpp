@@ -1,7 +1,7 @@
 #include "processor/PresetText.h"
 
-#include "processor/TextDecoding.h"
 #include "engine/Utf8Check.h"
+#include "processor/TextDecoding.h"
 
 #include <string_view>
 
