@@ -1,5 +1,6 @@
 // Preset files on disk, the host's state block and the preset browser's interface.
 #include "engine/SynthEngine.h"
+#include "processor/PresetDetails.h"
 #include "processor/PresetSections.h"
 #include "processor/PresetText.h"
 #include "processor/QuibAudioProcessor.h"
@@ -52,10 +53,19 @@ bool QuibAudioProcessor::savePreset(const juce::String& path)
         return false;
 
     const juce::ScopedLock scope(presetLock);
+    // A file saved over keeps the details it holds (the browser may have changed them since
+    // the load); a new file takes those of the preset loaded.
+    auto details = presetDetails;
+    if (file->existsAsFile())
+        if (const auto existing = PresetText::parse(*file);
+            existing != nullptr && existing->getTagName().equalsIgnoreCase(PresetSections::rootTag))
+            details = PresetDetails::read(*existing);
+
     const auto previousName = currentPresetName.get();
     // Named first, so the document carries the new name.
     currentPresetName = file->getFileNameWithoutExtension();
     const auto document = createPresetXml();
+    PresetDetails::write(*document, details);
 
     // Written to a temporary file that then replaces the target, in the default text form:
     // declaration, indented elements, attributes wrapped after 60 columns, CR LF.
@@ -65,6 +75,7 @@ bool QuibAudioProcessor::savePreset(const juce::String& path)
         return false;
     }
 
+    presetDetails = details;
     currentPresetPath = file->getFullPathName();
     return true;
 }
@@ -75,6 +86,8 @@ void QuibAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
     // The preset document plus the session's MIDI-learn controls, which a host restores with
     // the project but a preset never carries.
     auto document = createPresetXml();
+    PresetDetails::write(*document, presetDetails);
+    document->setAttribute(PresetSections::statePresetPath, currentPresetPath.get());
     for (const ParamId id : {ParamId::midilearn, ParamId::midiclear, ParamId::midilock})
         if (juce::AudioProcessorParameter* parameter = params->getParameter(id))
             document->setAttribute(ParameterIds::text(id), static_cast<double>(parameter->getValue()));

@@ -2,6 +2,7 @@
 // conversion of older format versions, and the engine's sections.
 #include "engine/ParameterAccess.h"
 #include "engine/SynthEngine.h"
+#include "processor/PresetDetails.h"
 #include "processor/PresetSections.h"
 #include "processor/QuibAudioProcessor.h"
 
@@ -74,6 +75,16 @@ void QuibAudioProcessor::applyDocument(const juce::XmlElement* element, Document
     if (isDocument)
     {
         currentPresetName = element->getStringAttribute("presetName", "Default");
+        presetDetails = PresetDetails::read(*element);
+        // A state names its preset's file; an older one, or one whose file is not here (a
+        // project from another machine), leaves no path, and the editor finds the preset by
+        // its name. The file loaded before the restore is not the preset any more.
+        if (kind == DocumentKind::hostState)
+        {
+            const auto path = element->getStringAttribute(PresetSections::statePresetPath);
+            currentPresetPath =
+                juce::File::isAbsolutePath(path) && juce::File(path).existsAsFile() ? path : juce::String();
+        }
         const int version = element->hasAttribute("version") ? element->getIntAttribute("version") : 1;
         applyVersionConversions(version, flags, targets);
     }

@@ -17,6 +17,9 @@ namespace PresetSections
 {
 inline constexpr const char* rootTag = "Quib-One";
 inline constexpr int currentVersion = 6;
+// Only in the host state: the full path of the current preset's file, so that a restored
+// project steps on from that file.
+inline constexpr const char* statePresetPath = "presetPath";
 
 // The six children, in the order the writer appends them.
 void writeAll(juce::XmlElement& root, SynthEngine& engine);

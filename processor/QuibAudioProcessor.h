@@ -185,6 +185,8 @@ private:
     // Serialises preset loads, saves and host-state calls between the host's threads and
     // the editor. The audio thread never takes it.
     juce::CriticalSection presetLock;
+    // The details of the preset loaded or restored (PresetDetails), under presetLock.
+    juce::StringPairArray presetDetails{false};
 
     void prepareSampleRate(float sampleRate);
     void followHostTransport();

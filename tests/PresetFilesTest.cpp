@@ -141,7 +141,9 @@ TEST_F(PresetTest, StateRoundTripRestoresValuesNameAndSections)
     engineOf(*processor).paramListener->midiLearnMap.set(10, "pan");
     engineOf(*processor).paramListener->tuningTable.set(60, 60.5f);
     engineOf(*processor).paramListener->tuningName = "Odd C";
-    processor->setCurrentPresetPath("/kept/path");
+    const auto presetFile = temporaryFolder().getChildFile("Saved.brenor");
+    ASSERT_TRUE(presetFile.replaceWithText("<Quib-One/>"));
+    processor->setCurrentPresetPath(presetFile.getFullPathName());
     juce::MemoryBlock block;
     processor->getStateInformation(block);
 
@@ -153,7 +155,7 @@ TEST_F(PresetTest, StateRoundTripRestoresValuesNameAndSections)
     EXPECT_EQ(value("volume"), 0.25f);
     EXPECT_EQ(value("eqQ"), 0.125f);
     EXPECT_EQ(processor->getCurrentPresetName(), "Saved");
-    EXPECT_EQ(processor->getCurrentPresetPath(), "/kept/path");
+    EXPECT_EQ(processor->getCurrentPresetPath(), presetFile.getFullPathName());
     EXPECT_EQ(engineOf(*processor).paramListener->midiLearnMap.get(10), "pan");
     EXPECT_FLOAT_EQ(engineOf(*processor).paramListener->tuningTable[60], 60.5f);
     EXPECT_EQ(engineOf(*processor).paramListener->tuningName.get(), "Odd C");

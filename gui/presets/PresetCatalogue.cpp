@@ -39,6 +39,10 @@ public:
         owner.gate.pass(stale);
         if (stale())
             return jobHasFinished;
+        const auto lines = PresetFavourites::readLines(owner.favouritesFile());
+        result->favouritesReadable = lines.has_value();
+        if (lines)
+            result->favouriteLines = *lines;
         const auto files = given.has_value()                ? *given
                            : owner.sharedListing != nullptr ? owner.sharedListing->listNow(owner.presetsRoot, stale)
                                                             : PresetFiles::list(owner.presetsRoot, owner.extension);
@@ -99,11 +103,6 @@ uint64_t PresetCatalogue::startScan(std::optional<juce::Array<juce::File>> files
 
     auto result = std::make_unique<ScanResult>();
     result->generation = ++latestGeneration;
-    const auto lines = PresetFavourites::readLines(favouritesFile());
-    result->favouritesReadable = lines.has_value();
-    if (lines)
-        result->favouriteLines = *lines;
-
     const auto generation = result->generation;
     // Jobs of older generations still queued stop at their first file.
     pool->addJob(new ScanJob(*this, std::move(files), std::move(result)), true);

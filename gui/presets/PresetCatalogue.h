@@ -4,8 +4,8 @@
 // browser's table holds one and shows entries() (its visible rows are filtered copies).
 //
 // Threads: everything here is for the message thread, except the scan job, which lists the
-// folder (through the shared listing when there is one), reads its own copies and fills a
-// result of its own.
+// folder (through the shared listing when there is one), reads the favourites file and the
+// presets and fills a result of its own.
 //
 // Scans: each scan gets a generation number; a newer scan (or cancelScan, or destruction)
 // makes the running one stop at its next file, and only the newest scan's result is ever taken
@@ -51,7 +51,8 @@ public:
     // file, natural order) and scans it. Returns its generation.
     uint64_t rescan();
     // Empties the entries at once and starts the scan job for files (in this order; a file's
-    // position is its entry's index). The favourites file is read here. Returns the generation.
+    // position is its entry's index). The job reads the favourites file too. Returns the
+    // generation.
     uint64_t scan(juce::Array<juce::File> files);
     // Makes a running scan stop and drops its result; the entries stay empty.
     void cancelScan();

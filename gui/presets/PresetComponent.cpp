@@ -1,6 +1,6 @@
 #include "gui/presets/PresetComponent.h"
 
-#include "gui/presets/PresetFileList.h"
+#include "gui/presets/CurrentPresetFile.h"
 #include "gui/widgets/QuibLookAndFeel.h"
 #include "processor/QuibAudioProcessor.h"
 
@@ -57,7 +57,7 @@ void PresetComponent::stepThrough(const juce::Array<juce::File>& files, int dire
     auto& model = processor.getEditorModel();
     // Without a match the first target is direction - 1: "next" takes the first file. A file
     // that holds no preset is stepped over, so one broken file cannot block the way.
-    for (int target = PresetFiles::indexOf(files, model.presetPath()) + direction;
+    for (int target = CurrentPresetFile::indexIn(files, model.presetPath(), model.presetName()) + direction;
          juce::isPositiveAndBelow(target, files.size()); target += direction)
         if (model.presetBrowser().loadPreset(files.getReference(target).getFullPathName()))
             return;

@@ -78,6 +78,7 @@ void PresetInfoComponent::showEntry()
     for (auto& flag : edited)
         flag = false;
     const auto entry = table.selectedEntry();
+    shownEntryPath = entry.path;
     editors[author].setText(entry.author, false);
     editors[soundbank].setText(entry.soundbankKey, false);
     editors[tags].setText(entry.tags.joinIntoString(" "), false);
@@ -86,6 +87,7 @@ void PresetInfoComponent::showEntry()
 
 void PresetInfoComponent::clearFields()
 {
+    shownEntryPath.clear();
     for (auto& field : editors)
         field.setText({}, false);
     for (auto& flag : edited)

@@ -23,6 +23,8 @@ public:
     void showEntry();
     // Empties the fields without notification and clears the edited marks.
     void clearFields();
+    // The file of the entry the fields show; empty when they show none.
+    const juce::String& shownPath() const { return shownEntryPath; }
     // The bold font of height 22 x scale on every caption and all text of every field.
     void setScale(float scale);
 
@@ -55,6 +57,7 @@ private:
     juce::Component& parent;
     juce::Label captions[numFields];
     juce::TextEditor editors[numFields];
+    juce::String shownEntryPath;
 
     JUCE_DECLARE_NON_COPYABLE(PresetInfoComponent)
 };

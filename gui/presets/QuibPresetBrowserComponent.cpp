@@ -322,8 +322,16 @@ void QuibPresetBrowserComponent::changeListenerCallback(juce::ChangeBroadcaster*
         return;
     }
 
-    const juce::String path = presetListBox->selectedEntry().path;
-    if (path.isNotEmpty())
+    const auto entry = presetListBox->selectedEntry();
+    const juce::String path = entry.path;
+    if (path.isEmpty())
+    {
+        // Nothing selected (a deselection, or a filter or rescan took the row away): the panel
+        // shows nothing either, so SAVE has nothing to act on.
+        presetInfo->showEntry();
+        nameEditor.setText(presetInterface.getCurrentPresetName(), false);
+    }
+    else
     {
         if (!isExistingFile(path))
         {
@@ -335,7 +343,9 @@ void QuibPresetBrowserComponent::changeListenerCallback(juce::ChangeBroadcaster*
         if (presetInterface.getCurrentPresetPath() != path)
             presetInterface.loadPreset(path);
         presetInfo->showEntry();
-        nameEditor.setText(presetInterface.getCurrentPresetName(), false);
+        // The selected file's name, which a rename starts from; it is the current preset's
+        // name unless the file could not be loaded.
+        nameEditor.setText(entry.name, false);
     }
 
     if (presetListBox->doubleClicked)
@@ -380,11 +390,11 @@ void QuibPresetBrowserComponent::report(const juce::String& message)
 void QuibPresetBrowserComponent::save()
 {
     const auto entry = presetListBox->selectedEntry();
-    if (entry.path.isEmpty())
+    if (entry.path.isEmpty() || entry.path != presetInfo->shownPath())
     {
-        // Nothing selected: no file to rename or write; the name field shows the current
-        // preset again.
-        nameEditor.setText(presetInterface.getCurrentPresetName(), false);
+        // Nothing selected, or not the preset the panel shows: no file to rename or write;
+        // the panel and the name field show the selection again.
+        nameEditor.setText(entry.path.isEmpty() ? presetInterface.getCurrentPresetName() : entry.name, false);
         presetInfo->showEntry();
         return;
     }

@@ -95,12 +95,59 @@ void QuibPresetListBox::resized()
     header.setColumnWidth(PresetOrder::soundbankColumn, a / 2);
 }
 
+void QuibPresetListBox::changeRows(Identity identity, const std::function<void()>& change)
+{
+    const auto keyOf = [identity](const PresetEntry& entry) {
+        return identity == Identity::path ? entry.path : juce::String(entry.index);
+    };
+    const bool hadSelection = table.getNumSelectedRows() > 0;
+    const auto lastRow = table.getLastRowSelected();
+    const bool lastIsShown = juce::isPositiveAndBelow(lastRow, visibleEntries.size()) && table.isRowSelected(lastRow);
+    juce::String lastKey;
+    juce::StringArray otherKeys;
+    if (lastIsShown)
+    {
+        lastKey = keyOf(visibleEntries.getReference(lastRow));
+        const auto rows = table.getSelectedRows();
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows[i] != lastRow && rows[i] < visibleEntries.size())
+                otherKeys.add(keyOf(visibleEntries.getReference(rows[i])));
+    }
+
+    change();
+
+    int newLastRow = -1;
+    juce::SparseSet<int> otherRows;
+    if (lastIsShown)
+        for (int row = 0; row < visibleEntries.size(); ++row)
+        {
+            const auto key = keyOf(visibleEntries.getReference(row));
+            if (newLastRow < 0 && key == lastKey)
+                newLastRow = row;
+            else if (otherKeys.contains(key))
+                otherRows.addRange({row, row + 1});
+        }
+    if (newLastRow < 0)
+        otherRows.clear();
+
+    {
+        const juce::ScopedValueSetter<bool> quiet(restoringSelection, true);
+        table.updateContent();
+        table.setSelectedRows(otherRows, juce::dontSendNotification);
+        if (newLastRow >= 0)
+            table.selectRow(newLastRow, false, false);
+    }
+    table.repaint();
+    if (hadSelection && newLastRow < 0)
+        sendChangeMessage();
+}
+
 void QuibPresetListBox::rescan()
 {
-    clear();
-    catalogue.rescan();
-    table.updateContent();
-    repaint();
+    changeRows(Identity::path, [this] {
+        clear();
+        catalogue.rescan();
+    });
 }
 
 void QuibPresetListBox::clear()
@@ -112,19 +159,16 @@ void QuibPresetListBox::clear()
 
 void QuibPresetListBox::takeOverScan()
 {
-    visibleEntries = catalogue.entries();
-    table.updateContent();
-    repaint();
+    changeRows(Identity::path, [this] { visibleEntries = catalogue.entries(); });
     listUpdated = true;
 }
 
 void QuibPresetListBox::applyFilters(const juce::String& searchText)
 {
-    table.deselectAllRows();
-    visibleEntries =
-        PresetFilter::apply(catalogue.entries(), {favouritesOnly, selectedSoundbanks, selectedTags, searchText});
-    table.updateContent();
-    table.repaint();
+    changeRows(Identity::index, [this, &searchText] {
+        visibleEntries =
+            PresetFilter::apply(catalogue.entries(), {favouritesOnly, selectedSoundbanks, selectedTags, searchText});
+    });
 }
 
 void QuibPresetListBox::selectRowForPath(const juce::String& path)
@@ -163,8 +207,7 @@ juce::StringArray QuibPresetListBox::selectedPaths() const
 
 void QuibPresetListBox::refresh()
 {
-    visibleEntries = catalogue.refreshed(visibleEntries);
-    repaint();
+    changeRows(Identity::index, [this] { visibleEntries = catalogue.refreshed(visibleEntries); });
 }
 
 int QuibPresetListBox::getNumRows()
@@ -230,12 +273,14 @@ void QuibPresetListBox::cellDoubleClicked(int, int, const juce::MouseEvent&)
 
 void QuibPresetListBox::sortOrderChanged(int newSortColumnId, bool isForwards)
 {
-    if (visibleEntries.size() >= 2)
-        PresetOrder::sort(visibleEntries, newSortColumnId, isForwards);
-    table.updateContent();
+    changeRows(Identity::index, [this, newSortColumnId, isForwards] {
+        if (visibleEntries.size() >= 2)
+            PresetOrder::sort(visibleEntries, newSortColumnId, isForwards);
+    });
 }
 
 void QuibPresetListBox::selectedRowsChanged(int)
 {
-    sendChangeMessage();
+    if (!restoringSelection)
+        sendChangeMessage();
 }

@@ -37,7 +37,7 @@ public:
     // Empties the visible entries and the chip selections.
     void clear();
     // The visible entries: all entries that pass the filters with this search text, in scan
-    // order. The selection is cleared.
+    // order.
     void applyFilters(const juce::String& searchText);
     // Selects the row with exactly this path as the only one and scrolls to it; no such row
     // (or an empty path) leaves the selection alone.
@@ -81,7 +81,22 @@ public:
     std::function<void(PresetCatalogue::FavouritesWrite)> onFavouriteNotSaved;
 
 private:
+    // How a row's entry is found again after the rows changed: by index while the entries are
+    // those of one scan (a rename changes the path), by path across scans.
+    enum class Identity
+    {
+        index,
+        path
+    };
+    // Runs change, which reorders or replaces the visible entries, and selects the same entries
+    // again, the last selected one last, without a change message: the browser's panel still
+    // shows what is selected. When that last entry is no longer visible, the selection is
+    // cleared instead and the browser told, so that its panel empties with it. Every change of
+    // the rows goes through here, since SAVE acts on the selected rows.
+    void changeRows(Identity identity, const std::function<void()>& change);
     void takeOverScan();
+
+    bool restoringSelection = false;
 
     std::unique_ptr<juce::Drawable> favouriteStar, plainStar;
     // Last: its scan job stops and is waited for before the rest goes.

@@ -2,6 +2,7 @@
 
 #include "gui/mainpanel/QuibColourComponent.h"
 #include "gui/presets/ColourDialog.h"
+#include "gui/presets/CurrentPresetFile.h"
 #include "gui/presets/TuningFileImport.h"
 #include "gui/widgets/QuibAudioProcessorEditor.h"
 #include "processor/ParameterIds.h"
@@ -70,6 +71,10 @@ juce::PopupMenu QuibPresetPopupMenu::createMenu()
     listing.refresh();
     if (const auto current = listing.current())
     {
+        // A restored preset without a path is ticked by its name.
+        if (currentPath.isEmpty())
+            if (const int index = CurrentPresetFile::indexIn(current->files, {}, model.presetName()); index >= 0)
+                currentPath = current->files.getReference(index).getFullPathName();
         int folderCounter = 0, idCounter = 0;
         buildPresetMenu(menu, idToPath, current->tree, currentPath, folderCounter, idCounter);
     }

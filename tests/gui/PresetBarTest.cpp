@@ -3,6 +3,7 @@
 // editor while a listing is being made returns), the name it shows whoever loaded the preset,
 // its drawing, and where a press opens the options menu.
 #include "processor/IQuibLoadPresetBrowser.h"
+#include "processor/ParameterIds.h"
 #include "support/PresetListingWait.h"
 #include "support/ToolbarFixture.h"
 
@@ -94,6 +95,72 @@ TEST_F(PresetBar, ArrowsLoadTheNeighbourInTheListing)
             EXPECT_EQ(bar.shownName(), expected.getFileNameWithoutExtension()) << "drawn at once, not at the next tick";
         }
     }
+}
+
+// A project reopened: the new instance loaded its default preset, then the host restored the
+// state saved with "b" loaded and edited. The arrows step from "b" (keeping nothing of the
+// default) and the menu ticks "b", whether the state names b's file, is an older one that
+// names only the preset, or names a file that is not there (a project from another machine).
+struct RestoreCase
+{
+    const char* what;
+    const char* statePath; // null: the attribute left out; "" : b's own file
+};
+
+const RestoreCase kRestoreCases[] = {
+    {"the state names the file", ""},
+    {"an older state without a path", nullptr},
+    {"a path that is not there", "/elsewhere/b.brenor"},
+};
+
+TEST_F(PresetBar, AfterAHostStateRestoreTheArrowsAndTheMenuStartFromTheRestoredPreset)
+{
+    for (const auto* file : {"a.brenor", "b.brenor", "c.brenor", "default.brenor"})
+        writePreset(file);
+    const auto b = presets.getChildFile("b.brenor");
+    auto& bar = openToolbar().presetBar();
+    ASSERT_TRUE(presetlisting::refreshed(listing()));
+
+    for (const auto& c : kRestoreCases)
+        for (const int direction : {1, -1})
+        {
+            SCOPED_TRACE(juce::String(c.what) + (direction > 0 ? ", next" : ", previous"));
+            ASSERT_TRUE(model().presetBrowser().loadPreset(b.getFullPathName()));
+            set(ParameterIds::volume, 0.77f);
+            juce::MemoryBlock state;
+            processor->getStateInformation(state);
+            if (c.statePath == nullptr || *c.statePath != 0)
+            {
+                auto document =
+                    juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
+                ASSERT_NE(document, nullptr);
+                ASSERT_EQ(document->getStringAttribute("presetPath"), b.getFullPathName());
+                if (c.statePath == nullptr)
+                    document->removeAttribute("presetPath");
+                else
+                    document->setAttribute("presetPath", c.statePath);
+                state.reset();
+                juce::AudioProcessor::copyXmlToBinary(*document, state);
+            }
+
+            ASSERT_TRUE(model().presetBrowser().loadPreset(presets.getChildFile("default.brenor").getFullPathName()));
+            processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+            bar.timerCallback();
+            EXPECT_EQ(bar.shownName(), "b");
+            EXPECT_FLOAT_EQ(value(ParameterIds::volume), 0.77f) << "the restored edit";
+
+            juce::StringArray ticked;
+            const auto menu = bar.menu().createMenu();
+            for (juce::PopupMenu::MenuItemIterator items(menu, true); items.next();)
+                if (items.getItem().isTicked && items.getItem().itemID >= QuibPresetPopupMenu::firstPreset)
+                    ticked.add(bar.menu().presetIds().at(items.getItem().itemID));
+            EXPECT_EQ(ticked.joinIntoString("|"), b.getFullPathName()) << "the menu ticks the restored preset";
+
+            click(direction > 0 ? bar.next() : bar.previous());
+            EXPECT_EQ(model().presetPath(),
+                      presets.getChildFile(direction > 0 ? "c.brenor" : "a.brenor").getFullPathName())
+                << "one step from the restored preset";
+        }
 }
 
 TEST_F(PresetBar, PressesBeforeTheFirstListingAreCarriedOutWhenItArrives)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
 class PresetBrowser : public BrowserFixture
@@ -288,6 +290,157 @@ TEST_F(PresetBrowser, TheSortHeaderOrdersTheVisibleRows)
     table().table.getHeader().setSortColumnId(2, false);
     guiprobe::runPendingMessages();
     EXPECT_EQ(visibleNames().joinIntoString(","), "Screamer,Glass Choir,Deep Sub");
+}
+
+// Whatever reorders or refills the table between a selection and SAVE (a sort by any column
+// in either direction, a chip, a search, RELOAD), SAVE renames and rewrites the preset the
+// panel shows and no other file; when the change hides that preset, selection and panel
+// empty together and SAVE touches nothing.
+struct TableChange
+{
+    const char* what;
+    int sortColumn; // 0: no sort
+    bool forwards;
+    const char* chip;   // a sound-bank chip to click, or null
+    const char* search; // typed into the search field, or null
+    bool reload;
+    bool shownStays; // the selected preset is still listed afterwards
+};
+
+const TableChange kTableChanges[] = {
+    {"favourites forwards", 1, true, nullptr, nullptr, false, true},
+    {"favourites backwards", 1, false, nullptr, nullptr, false, true},
+    {"name forwards", 2, true, nullptr, nullptr, false, true},
+    {"name backwards", 2, false, nullptr, nullptr, false, true},
+    {"tags forwards", 3, true, nullptr, nullptr, false, true},
+    {"tags backwards", 3, false, nullptr, nullptr, false, true},
+    {"sound bank forwards", 4, true, nullptr, nullptr, false, true},
+    {"sound bank backwards", 4, false, nullptr, nullptr, false, true},
+    {"a sound-bank chip", 0, true, "AAA", nullptr, false, true},
+    {"a search", 0, true, nullptr, "bell", false, true},
+    {"a sort, then a search that hides it", 2, false, nullptr, "Velvet", false, false},
+    {"RELOAD", 0, true, nullptr, nullptr, true, true},
+};
+
+class BrowserChangeBeforeSave : public BrowserFixture
+{
+protected:
+    // Five presets in scan order; the shown one, "Bell Tines", sits in the middle and is the
+    // only favourite, with its own sound bank and tag, so that every sort moves its row.
+    void writeFolder()
+    {
+        presets.deleteRecursively();
+        presets.createDirectory();
+        writePreset("A/Lead/Mono Saw.brenor", 0.1f, {{"author", "Ann"}});
+        writePreset("B/Keys/Octave Pump.brenor", 0.2f, {{"author", "Bo"}});
+        writePreset("M/Keys/Bell Tines.brenor", 0.3f, {{"author", "Cy"}, {"soundbank", "AAA"}, {"tags", "Aaa"}});
+        writePreset("Q/Strings/Pizzicato.brenor", 0.4f);
+        writePreset("V/Keys/Velvet Keys.brenor", 0.5f, {{"description", "Soft"}});
+        presets.getChildFile("favorite.txt").replaceWithText("AAA Aaa Bell Tines");
+    }
+
+    std::map<juce::String, juce::MemoryBlock> presetFiles()
+    {
+        std::map<juce::String, juce::MemoryBlock> files;
+        for (const auto& file : presets.findChildFiles(juce::File::findFiles, true, "*.brenor"))
+            file.loadFileAsData(files[file.getRelativePathFrom(presets)]);
+        return files;
+    }
+
+    void apply(const TableChange& change)
+    {
+        auto& browser = this->browser();
+        if (change.sortColumn != 0)
+        {
+            table().table.getHeader().setSortColumnId(change.sortColumn, change.forwards);
+            guiprobe::runPendingMessages();
+        }
+        if (change.chip != nullptr)
+        {
+            auto& list = browser.soundbankFilterView->getList();
+            for (int i = 0; i < list.getNumChips(); ++i)
+                if (list.getChip(i).value == change.chip)
+                    list.getChip(i).mouseUp(guiprobe::mouseAtCentre(list.getChip(i)));
+            guiprobe::runPendingMessages();
+        }
+        if (change.search != nullptr)
+            typeInto(*browser.searchEditor, change.search);
+        if (change.reload)
+        {
+            click(browser.reloadButton);
+            waitForScan();
+        }
+    }
+};
+
+TEST_F(BrowserChangeBeforeSave, SaveActsOnThePresetThePanelShows)
+{
+    const juce::String shown = "M/Keys/Bell Tines.brenor", renamed = "M/Keys/Sorted Rename.brenor";
+    auto& browser = openBrowser();
+    for (const auto& change : kTableChanges)
+    {
+        SCOPED_TRACE(change.what);
+        writeFolder();
+        typeInto(*browser.searchEditor, {});
+        click(browser.reloadButton);
+        waitForScan();
+        table().setupTable(); // no sort column
+        table().resized();
+
+        const int scanRow = rowOf("Bell Tines");
+        selectRow(scanRow);
+        ASSERT_EQ(currentPath(), presets.getChildFile(shown).getFullPathName());
+        ASSERT_EQ(browser.nameEditor.getText(), "Bell Tines");
+        const auto before = presetFiles();
+
+        apply(change);
+        if (change.shownStays)
+        {
+            ASSERT_NE(rowOf("Bell Tines"), change.reload ? -1 : scanRow) << "the change moved the row";
+            EXPECT_EQ(table().selectedEntry().name, "Bell Tines") << "the selection stays on the same file";
+            EXPECT_EQ(table().table.getNumSelectedRows(), 1);
+            EXPECT_EQ(browser.presetInfo->editor(PresetInfoComponent::author).getText(), "Cy");
+        }
+        else
+        {
+            EXPECT_EQ(table().table.getNumSelectedRows(), 0);
+            EXPECT_EQ(browser.presetInfo->editor(PresetInfoComponent::author).getText(), "")
+                << "the panel empties with the selection";
+        }
+        if (change.sortColumn == 2 && !change.forwards && change.shownStays)
+            guiprobe::writePicture(panel().createComponentSnapshot(panel().getLocalBounds(), true, 1.0f),
+                                   "preset-browser-sorted.png");
+
+        typeInto(browser.nameEditor, "Sorted Rename");
+        typeInto(browser.presetInfo->editor(PresetInfoComponent::author), "Someone");
+        click(browser.saveButton);
+
+        auto after = presetFiles();
+        if (change.shownStays)
+        {
+            ASSERT_EQ(after.count(renamed), 1u) << "the shown preset was renamed";
+            EXPECT_EQ(after.count(shown), 0u);
+            const auto document = juce::XmlDocument::parse(presets.getChildFile(renamed));
+            ASSERT_NE(document, nullptr);
+            EXPECT_EQ(document->getStringAttribute("author"), "Someone");
+            EXPECT_EQ(document->getStringAttribute("soundbank"), "AAA");
+            const auto original = juce::parseXML(before.at(shown).toString());
+            ASSERT_NE(original, nullptr);
+            EXPECT_EQ(document->getStringAttribute("volume"), original->getStringAttribute("volume"))
+                << "its own sound";
+            after.erase(renamed);
+        }
+        auto expected = before;
+        if (change.shownStays)
+            expected.erase(shown);
+        EXPECT_EQ(after.size(), expected.size());
+        for (const auto& [path, bytes] : expected)
+        {
+            SCOPED_TRACE(path);
+            ASSERT_EQ(after.count(path), 1u) << "another preset lost its name";
+            EXPECT_TRUE(after[path] == bytes) << "another preset was rewritten";
+        }
+    }
 }
 
 // The whole round in a temporary home with the factory bank installed.

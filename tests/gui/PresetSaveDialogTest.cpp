@@ -1,6 +1,8 @@
 // Saving the current sound from the toolbar: the target name rules, where the dialog starts
 // and what it proposes, the question before replacing a file the dialog did not ask about,
 // and a failed write that changes nothing.
+#include "gui/presets/PresetMetadata.h"
+#include "processor/ParameterIds.h"
 #include "support/CaseName.h"
 #include "support/ToolbarFixture.h"
 
@@ -153,6 +155,102 @@ TEST_F(PresetSave, ReplacingAFileFoundOnlyUnderTheAppendedNameAsksFirst)
     // Typed with the extension, the dialog itself asked about the file.
     save.saveChosen(existing);
     EXPECT_EQ(dialogs.questions.size(), 2u);
+}
+
+// A save keeps a preset's details (author, sound bank, tags, description): over an existing
+// file those that file holds, also when the browser changed them after the load; under a new
+// name those of the preset that was loaded, also when the host restored it; a preset without
+// details passes none on. The sound saved is the edited one in every case.
+struct DetailsCase
+{
+    const char* what;
+    const char* loaded;
+    bool detailsEditedInFile; // the loaded preset's file gets a new author after the load
+    bool restored;            // the host state is saved, another preset loaded, the state restored
+    const char* chosen;
+    const char* detailsOf; // whose details the saved file carries (read just before the save); null: none
+};
+
+const DetailsCase kDetailsCases[] = {
+    {"overwrite the loaded preset", "Ada/Amber Drift.brenor", false, false, "Ada/Amber Drift.brenor",
+     "Ada/Amber Drift.brenor"},
+    {"overwrite after the browser changed its details", "Ada/Amber Drift.brenor", true, false, "Ada/Amber Drift.brenor",
+     "Ada/Amber Drift.brenor"},
+    {"overwrite another preset", "Ada/Amber Drift.brenor", false, false, "Teo/Chrome Lead.brenor",
+     "Teo/Chrome Lead.brenor"},
+    {"a new name", "Ada/Amber Drift.brenor", false, false, "Mine/Copy.brenor", "Ada/Amber Drift.brenor"},
+    {"a new name from a preset without details", "Plain.brenor", false, false, "Mine/Copy.brenor", nullptr},
+    {"overwrite after a host-state restore", "Ada/Amber Drift.brenor", false, true, "Ada/Amber Drift.brenor",
+     "Ada/Amber Drift.brenor"},
+    {"a new name after a host-state restore", "Ada/Amber Drift.brenor", false, true, "Mine/Copy.brenor",
+     "Ada/Amber Drift.brenor"},
+};
+
+TEST_F(PresetSave, ASaveKeepsThePresetsDetails)
+{
+    auto& save = utility();
+    const char* const detailNames[] = {"author", "soundbank", "tags", "description"};
+    const auto detailsIn = [&](const juce::File& file) {
+        juce::StringPairArray details;
+        if (const auto document = juce::XmlDocument::parse(file))
+            for (const auto* name : detailNames)
+                if (document->hasAttribute(name))
+                    details.set(name, document->getStringAttribute(name));
+        return details;
+    };
+    const auto writeWithDetails = [&](const char* path,
+                                      std::initializer_list<std::pair<const char*, const char*>> details) {
+        auto document = processor->createPresetXml();
+        for (const auto& [name, text] : details)
+            document->setAttribute(name, text);
+        const auto file = presets.getChildFile(path);
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE(document->writeTo(file));
+    };
+
+    for (const auto& c : kDetailsCases)
+    {
+        SCOPED_TRACE(c.what);
+        presets.deleteRecursively();
+        writeWithDetails("Ada/Amber Drift.brenor",
+                         {{"author", "Ada Voss"}, {"soundbank", "Ada Voss"}, {"tags", "pad"}, {"description", "Warm"}});
+        writeWithDetails("Teo/Chrome Lead.brenor", {{"author", "Teo"}, {"tags", "lead bright"}});
+        writeWithDetails("Plain.brenor", {});
+        presets.getChildFile("Mine").createDirectory();
+
+        // Another preset's details first, so that nothing stale can pass for the loaded one's.
+        ASSERT_TRUE(
+            model().presetBrowser().loadPreset(presets.getChildFile("Teo/Chrome Lead.brenor").getFullPathName()));
+        const auto loaded = presets.getChildFile(c.loaded);
+        ASSERT_TRUE(model().presetBrowser().loadPreset(loaded.getFullPathName()));
+        set(ParameterIds::filter1Cutoff, 0.123f);
+        if (c.detailsEditedInFile)
+        {
+            PresetMetadata::Edit edit;
+            edit.author = "Edited";
+            ASSERT_EQ(PresetMetadata::writeToFile(loaded, edit), PresetMetadata::WriteResult::written);
+        }
+        if (c.restored)
+        {
+            juce::MemoryBlock state;
+            processor->getStateInformation(state);
+            ASSERT_TRUE(model().presetBrowser().loadPreset(presets.getChildFile("Plain.brenor").getFullPathName()));
+            processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        }
+
+        const auto chosen = presets.getChildFile(c.chosen);
+        const auto expected =
+            c.detailsOf != nullptr ? detailsIn(presets.getChildFile(c.detailsOf)) : juce::StringPairArray();
+        save.saveChosen(chosen);
+
+        ASSERT_EQ(model().presetPath(), chosen.getFullPathName());
+        EXPECT_EQ(detailsIn(chosen).getDescription(), expected.getDescription());
+        EXPECT_FLOAT_EQ(
+            static_cast<float>(juce::XmlDocument::parse(chosen)->getDoubleAttribute(ParameterIds::filter1Cutoff)),
+            value(ParameterIds::filter1Cutoff))
+            << "the edited sound";
+        EXPECT_FALSE(juce::XmlDocument::parse(chosen)->hasAttribute("presetPath")) << "the state's own attribute";
+    }
 }
 
 TEST_F(PresetSave, ACancelledDialogChangesNothing)

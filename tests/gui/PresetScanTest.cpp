@@ -176,7 +176,7 @@ TEST(PresetScan, DestroyingTheCatalogueDuringAScanStopsIt)
     EXPECT_FALSE(takenOver);
 }
 
-TEST(PresetScan, ARescanListsThroughTheSharedListingOffTheMessageThread)
+TEST(PresetScan, ARescanListsAndReadsTheFavouritesOffTheMessageThread)
 {
     presetbrowser::Folder folder;
     folder.preset("a.brenor");
@@ -190,9 +190,11 @@ TEST(PresetScan, ARescanListsThroughTheSharedListingOffTheMessageThread)
     catalogue.rescan();
     waitUntilHeld(catalogue); // before it lists: the rescan itself read nothing
     EXPECT_EQ(listing.current()->files.size(), 1);
+    folder.writeFavourites("Bank  b");
     catalogue.scanGate().open();
     ASSERT_TRUE(waitForScan(catalogue));
     EXPECT_EQ(names(catalogue.entries()), juce::StringArray({"a", "b"}));
+    EXPECT_TRUE(catalogue.entries()[1].favourite) << "the favourites file was read by the job";
     ASSERT_TRUE(presetlisting::settle(listing));
     EXPECT_EQ(listing.current()->files.size(), 2) << "the shared listing followed the rescan";
 }
