@@ -1,8 +1,8 @@
 // SAVE in the browser: tags normalisation, metadata written into several files without
 // touching their other attributes, and renames that either happen whole or change nothing.
+#include "engine/Utf8Check.h"
 #include "gui/presets/PresetMetadata.h"
 #include "processor/PresetText.h"
-#include "engine/Utf8Check.h"
 #include "support/CaseName.h"
 #include "support/PresetBrowserFolder.h"
 #include "support/TextEncodings.h"
