@@ -10,15 +10,26 @@
 # listings and file browser, link targets, a chooser's answer).
 set(_brenor_juce_core "${JUCE_MODULES_DIR}/juce_core")
 set(_brenor_patched_core "${CMAKE_BINARY_DIR}/juce-patched/juce_core")
-file(GLOB _brenor_juce_patches "${CMAKE_SOURCE_DIR}/cmake/juce-patches/*.patch")
+file(GLOB _brenor_juce_patches CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/cmake/juce-patches/*.patch")
 list(SORT _brenor_juce_patches)
 
-# Copied and patched again only when a patch or the installed module's path changed.
+# Copied and patched again only when a patch or the installed module changed.
+file(GLOB_RECURSE _brenor_core_files LIST_DIRECTORIES false "${_brenor_juce_core}/*")
+list(SORT _brenor_core_files)
 set(_brenor_patch_key "${_brenor_juce_core}")
+set(_brenor_core_hashes "")
+foreach(_file IN LISTS _brenor_core_files)
+    file(SHA256 "${_file}" _hash)
+    string(APPEND _brenor_core_hashes "${_hash}")
+endforeach()
+string(SHA256 _hash "${_brenor_core_hashes}")
+string(APPEND _brenor_patch_key ";${_hash}")
 foreach(_patch IN LISTS _brenor_juce_patches)
     file(SHA256 "${_patch}" _hash)
     string(APPEND _brenor_patch_key ";${_patch}=${_hash}")
 endforeach()
+# A build configures again when a patch or the installed module changes.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_brenor_juce_patches} ${_brenor_core_files})
 set(_brenor_patch_stamp "${_brenor_patched_core}.stamp")
 set(_brenor_previous_key "")
 if(EXISTS "${_brenor_patch_stamp}" AND EXISTS "${_brenor_patched_core}")
