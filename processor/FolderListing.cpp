@@ -13,8 +13,7 @@ namespace
 {
 // Calls take(file, isFolder) for each entry of folder whose name can be listed. Whether an entry
 // is a folder is asked through links, as the framework asks.
-template <typename Take>
-void forEachEntry(const juce::File& folder, Take&& take)
+template <typename Take> void forEachEntry(const juce::File& folder, Take&& take)
 {
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.getFullPathName().toRawUTF8()), closedir);
     if (dir == nullptr)

@@ -2,9 +2,9 @@
 // finds its default preset, the folder listings (the bank tool's among them) leave those names
 // out and list the valid presets beside them, and the framework's own listing (which its file
 // browser uses) no longer writes past a buffer on them.
+#include "support/HostileFileNames.h"
 #include "processor/FolderListing.h"
 #include "processor/QuibAudioProcessor.h"
-#include "support/HostileFileNames.h"
 #include "support/PresetFolders.h"
 
 #include <gtest/gtest.h>
