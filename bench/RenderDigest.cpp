@@ -7,8 +7,10 @@
 // (default: the source tree's resources/presets); BRENOR_SIMD=sse2 runs the SSE2 kernels on
 // a processor that has AVX2, and the digests must match those too.
 #include "../tests/support/ProcessorInternals.h"
+#include "engine/OutsideText.h"
 #include "engine/Simd.h"
 #include "engine/modulation/ModMatrix.h"
+#include "processor/FolderListing.h"
 #include "processor/QuibAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -80,9 +82,9 @@ void renderDigest(benchmark::State& state)
     if (const char* simd = std::getenv("BRENOR_SIMD"); simd != nullptr && std::strcmp(simd, "sse2") == 0)
         dsp::forceSimdLevel(dsp::SimdLevel::sse2);
     const char* folderPath = std::getenv("BRENOR_PRESETS");
-    const juce::File folder(folderPath != nullptr ? juce::String(folderPath)
+    const juce::File folder(folderPath != nullptr ? outsidetext::fromUtf8(folderPath).value_or(juce::String())
                                                   : juce::String(BRENOR_SOURCE_DIR "/resources/presets"));
-    auto presets = folder.findChildFiles(juce::File::findFiles, true, "*.brenor");
+    auto presets = FolderListing::filesBelow(folder, "*.brenor");
     presets.sort();
     for (auto _ : state)
     {

@@ -19,9 +19,10 @@ if(BRENOR_WARNINGS_AS_ERRORS)
 endif()
 
 # Every folder's targets compile JUCE's module sources (juce_core.cpp, the plug-in wrappers,
-# ...) without warnings; they are JUCE's, and Debian's copy is what we build against.
+# ...) without warnings; they are JUCE's, and Debian's copy is what we build against (with the
+# patched copy of juce_core, cmake/JucePatches.cmake).
 function(brenor_quiet_juce_sources)
-    file(GLOB sources "${JUCE_MODULES_DIR}/*/*.cpp" "${JUCE_MODULES_DIR}/*/*.c")
+    file(GLOB sources "${JUCE_MODULES_DIR}/*/*.cpp" "${JUCE_MODULES_DIR}/*/*.c" "${CMAKE_BINARY_DIR}/juce-patched/*/*.cpp")
     set(folders "${CMAKE_SOURCE_DIR}")
     set(pending "${CMAKE_SOURCE_DIR}")
     while(pending)

@@ -70,10 +70,20 @@ std::unique_ptr<juce::XmlElement> parse(const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> parse(const juce::File& file)
 {
+    if (!file.existsAsFile() || isTooLarge(file))
+        return nullptr;
+    // Read up to one byte past the limit, so a file that grew since its size was asked is
+    // refused too.
+    juce::FileInputStream in(file);
     juce::MemoryBlock bytes;
-    if (!file.existsAsFile() || !file.loadFileAsData(bytes))
+    if (!in.openedOk() || in.readIntoMemoryBlock(bytes, kLargestFile + 1) > size_t(kLargestFile))
         return nullptr;
     return parseDocument(bytes.getData(), bytes.getSize());
+}
+
+bool isTooLarge(const juce::File& file)
+{
+    return file.getSize() > kLargestFile;
 }
 
 std::unique_ptr<juce::XmlElement> parseStateBlock(const void* data, int sizeInBytes)

@@ -28,9 +28,16 @@ std::unique_ptr<juce::XmlElement> parse(const juce::String& text);
 // The element of a user's document (documentTextOf), or none.
 std::unique_ptr<juce::XmlElement> parseDocument(const void* data, size_t size);
 
-// The element of a preset file, read as a user's document; a missing or unreadable file gives
-// none.
+// The largest preset file that is read. Preset files are about 10 KB; a larger file is refused
+// from its size before it is read, so a huge file named like a preset is never held whole.
+constexpr juce::int64 kLargestFile = 4 << 20;
+
+// The element of a preset file, read as a user's document; a missing, unreadable or too large
+// file gives none.
 std::unique_ptr<juce::XmlElement> parse(const juce::File& file);
+
+// Whether the file is larger than kLargestFile.
+bool isTooLarge(const juce::File& file);
 
 // The element of a host-state block: the magic "VC2!", a 32-bit little-endian byte count
 // and that many bytes of UTF-8 text (fewer when the block ends early). None for blocks of

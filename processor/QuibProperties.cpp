@@ -1,6 +1,7 @@
 #include "processor/QuibProperties.h"
 
 #include "BinaryData.h"
+#include "processor/FolderListing.h"
 #include "processor/ParameterIds.h"
 #include "processor/PresetText.h"
 
@@ -41,7 +42,7 @@ juce::File findDefaultIn(const juce::File& folder, const juce::String& fileName,
     if (here.existsAsFile())
         return here;
 
-    auto folders = folder.findChildFiles(juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::yes);
+    auto folders = FolderListing::children(folder, FolderListing::Kind::folders);
     folders.sort();
     for (const auto& child : folders)
         if (auto found = findDefaultIn(child, fileName, seen); found != juce::File())
@@ -180,7 +181,7 @@ void QuibPropertiesBase::installFactoryPresets()
     const juce::File folder(getPresetsDirectory());
     // Any sub-folder, also one the user made, means the bank is installed; checked before
     // the bank is parsed so a normal start costs one listing.
-    if (folder.isDirectory() && folder.getNumberOfChildFiles(juce::File::findDirectories) > 0)
+    if (folder.isDirectory() && FolderListing::hasSubFolder(folder))
         return;
 
     const auto bank = PresetText::parse(factoryBankData, factoryBankSize);

@@ -5,6 +5,7 @@
 #include "support/TextEncodings.h"
 
 #include <cstring>
+#include <filesystem>
 
 TEST_F(PresetTest, SaveNamesThePresetAfterTheFileAndLoadsBack)
 {
@@ -51,6 +52,11 @@ TEST_F(PresetTest, FailedLoadsChangeNothing)
     folder.getChildFile("truncated-utf8.brenor").replaceWithText("<Quib-One volume=\"0.1\" presetName=\"\xe2\x82");
     for (const auto& fixture : presetfolders::unreadableTextFixtures())
         fixture.copyFileTo(folder.getChildFile(fixture.getFileNameWithoutExtension() + ".brenor"));
+    // A preset whose zero bytes (sparse, so cheap) make it larger than any preset file: it would
+    // load if it were read, as its text ends at the first zero byte.
+    const auto huge = folder.getChildFile("huge.brenor");
+    huge.replaceWithText("<Quib-One version=\"6\" volume=\"0.9\"/>");
+    std::filesystem::resize_file(huge.getFullPathName().toStdString(), (4 << 20) + 1);
 
     const juce::String paths[] = {folder.getChildFile("missing.brenor").getFullPathName(),
                                   folder.getChildFile("garbage.brenor").getFullPathName(),
@@ -61,6 +67,7 @@ TEST_F(PresetTest, FailedLoadsChangeNothing)
                                   folder.getChildFile("truncated-utf8.brenor").getFullPathName(),
                                   folder.getChildFile("parser-overread-1.brenor").getFullPathName(),
                                   folder.getChildFile("parser-overread-2.brenor").getFullPathName(),
+                                  huge.getFullPathName(),
                                   "relative/path.brenor",
                                   ""};
     for (const auto& path : paths)

@@ -1,5 +1,7 @@
 #include "gui/presets/PresetFileList.h"
 
+#include "processor/FolderListing.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -55,13 +57,13 @@ void collect(const Folder& node, juce::Array<juce::File>& out)
 FolderContents read(const juce::File& folder, const juce::String& extension)
 {
     FolderContents contents;
-    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "*"))
+    for (const auto& file : FolderListing::children(folder, FolderListing::Kind::files))
         if (hasExtension(file, extension) && isRegularFile(file))
             contents.files.add(file);
     NaturalOrder order;
     contents.files.sort(order);
 
-    contents.folders = folder.findChildFiles(juce::File::findDirectories, false, "*");
+    contents.folders = FolderListing::children(folder, FolderListing::Kind::folders);
     contents.folders.sort(order);
     return contents;
 }

@@ -1,7 +1,8 @@
 // The preset files below a presets folder, listed once for the preset bar's arrows, the
 // options menu's tree and the preset browser: every file whose extension is the preset
-// extension in any letter case, in every sub-folder, hidden ones included. A folder reached a
-// second time (through a link, or a link back up the tree) is listed only the first time.
+// extension in any letter case, in every sub-folder, hidden ones included; a file or folder whose
+// name is not well-formed UTF-8 is left out (FolderListing). A folder reached a second time
+// (through a link, or a link back up the tree) is listed only the first time.
 // Order is natural (digit runs by value, "Pad 2" before "Pad 10") over the full paths,
 // letters compared ignoring case.
 #pragma once

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace
 {
 struct FolderCase
@@ -113,8 +115,12 @@ TEST(PresetEntry, AFileThatCannotBeReadKeepsTheFolderValues)
     // A processing instruction inside the root: the framework's parser would never return.
     const auto stalling = folder.root.getChildFile("Bank/Pads/stalling.brenor");
     stalling.replaceWithText("<Quib-One author=\"Ann\"><?x?>text</Quib-One>");
+    // Larger than any preset file (sparse zero bytes after a readable document): never read.
+    const auto huge = folder.root.getChildFile("Bank/Pads/huge.brenor");
+    huge.replaceWithText("<Quib-One author=\"Ann\"/>");
+    std::filesystem::resize_file(huge.getFullPathName().toStdString(), (4 << 20) + 1);
 
-    for (const auto& file : {notXml, stalling, folder.root.getChildFile("Bank/Pads/gone.brenor")})
+    for (const auto& file : {notXml, stalling, huge, folder.root.getChildFile("Bank/Pads/gone.brenor")})
     {
         const auto entry = PresetEntries::scanned(folder.root, file, 0);
         EXPECT_EQ(entry.soundbankKey, "Bank") << file.getFileName();

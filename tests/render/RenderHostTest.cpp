@@ -3,6 +3,7 @@
 // and note expressions land where they are sent, and every kind of bad input ends the program
 // with a message and a non-zero exit code.
 #include "support/ExpectedParameters.h"
+#include "support/HostileFileNames.h"
 #include "support/Measure.h"
 
 #include <gtest/gtest.h>
@@ -289,6 +290,8 @@ TEST_F(RenderHost, BadInputEndsWithAMessageAndNonZeroExit)
 {
     writeText(dir / "broken.mid", "MThd but not really a MIDI file");
     writeText(dir / "broken.brenor", "volume = 0.25, not a document");
+    writeText(dir / "huge.brenor", "<Quib-One version=\"6\" volume=\"0.25\"/>");
+    fs::resize_file(dir / "huge.brenor", (4 << 20) + 1); // sparse: larger than any preset file
     writeText(dir / "not-a-plugin.so", "plain text");
 
     struct Case
@@ -319,6 +322,7 @@ TEST_F(RenderHost, BadInputEndsWithAMessageAndNonZeroExit)
         {{"--plugin", plugin, "--state", "missing.bin"}, 4, "cannot read state file"},
         {{"--plugin", plugin, "--preset", "broken.brenor"}, 4, "not an XML document"},
         {{"--plugin", plugin, "--preset", "missing.brenor"}, 4, "preset file not found"},
+        {{"--plugin", plugin, "--preset", "huge.brenor"}, 4, "larger than 4 MiB"},
         {{"--plugin", plugin, "--out", "no-such-folder/x.wav"}, 5, "cannot write"},
         {{"--plugin", plugin, "--param", "0.5:Volume"}, 2, "is not t:name=value"},
         {{"--plugin", plugin, "--param", "0.5:No Such Knob=1"}, 2, "no parameter \"No Such Knob\""},
@@ -444,6 +448,29 @@ TEST_F(RenderHost, TheDemoPhraseIsAudibleThroughEveryFormat)
         // -40 dBFS over the whole phrase and its tail: far above silence, far below a mix level.
         EXPECT_GT(rms, 0.01);
     }
+}
+
+// Names that are not UTF-8 in the presets folder (listed as every format starts): each format
+// starts, loads the default preset beside them and plays.
+TEST_F(RenderHost, EveryFormatPlaysWithNamesThatAreNotUtf8InThePresetsFolder)
+{
+    const auto presets = dir / ".config" / "Marnwell" / "Brenor" / "presets";
+    hostilenames::fill(presets);
+    for (const auto& format : kFormats)
+    {
+        SCOPED_TRACE(format.name);
+        const auto run = render({"--plugin", format.path, "--demo", "--out", "demo.wav", "--float"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        WavFile wav;
+        ASSERT_TRUE(readWav(dir / "demo.wav", wav));
+        double sum = 0.0;
+        for (float x : wav.samples)
+            sum += static_cast<double>(x) * x;
+        EXPECT_GT(std::sqrt(sum / static_cast<double>(wav.samples.size())), 0.01); // as the demo test
+    }
+    // Nothing was written beside them: the factory bank is installed only into a folder without
+    // sub-folders.
+    EXPECT_FALSE(fs::exists(presets / "Quib"));
 }
 
 // An arpeggiated key in time with the host: at 120 BPM the eighth-note steps start every

@@ -2,6 +2,8 @@
 // Plays every preset below the folder (the factory sources by default) as note 60 and as the
 // chord 48, 55, 60, 64 and prints the peak and RMS levels in dBFS, one line per preset.
 #include "SoundCheck.h"
+#include "engine/OutsideText.h"
+#include "processor/FolderListing.h"
 
 #include <juce_events/juce_events.h>
 
@@ -43,7 +45,13 @@ int main(int argc, char** argv)
     juce::StringArray filters;
     for (int i = 1; i < argc; ++i)
     {
-        const juce::String argument(argv[i]);
+        const auto text = outsidetext::fromUtf8(argv[i]);
+        if (!text)
+        {
+            std::fprintf(stderr, "argument %d is not UTF-8 text\n", i);
+            return 2;
+        }
+        const auto& argument = *text;
         if (i == 1 && juce::File::isAbsolutePath(argument) && juce::File(argument).isDirectory())
             folder = juce::File(argument);
         else
@@ -53,7 +61,7 @@ int main(int argc, char** argv)
     const auto home = useTemporaryHome();
     {
         juce::ScopedJuceInitialiser_GUI juce;
-        auto files = folder.findChildFiles(juce::File::findFiles, true, "*.brenor");
+        auto files = FolderListing::filesBelow(folder, "*.brenor");
         files.sort();
         std::printf("%-44s %9s %9s %9s %9s\n", "preset", "note pk", "note rms", "chord pk", "chord rms");
         for (const auto& file : files)

@@ -67,6 +67,12 @@ bool presetFileToStateBlock(const juce::File& file, juce::MemoryBlock& block, st
         error = "preset file not found: " + file.getFullPathName().toStdString();
         return false;
     }
+    if (PresetText::isTooLarge(file))
+    {
+        error = "preset file is larger than " + std::to_string(PresetText::kLargestFile >> 20) +
+                " MiB: " + file.getFullPathName().toStdString();
+        return false;
+    }
     // Read as the plug-in reads a preset file: in any of its encodings, and only as text the
     // framework's parser is known to read safely.
     const auto xml = PresetText::parse(file);
