@@ -9,6 +9,8 @@
 #include "processor/QuibAudioProcessor.h"
 #include "processor/QuibProperties.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int kNumCableAlphaSteps = 11;
@@ -21,8 +23,7 @@ float cableAlphaOf(int step)
 
 void setCableAlpha(QuibProperties& settings, float value)
 {
-    if (value < 1.0f)
-        settings.setValue(ParameterIds::cablealpha, juce::String(value));
+    settings.setValue(ParameterIds::cablealpha, juce::String(value));
     settings.cableAlpha = value;
 }
 
@@ -191,7 +192,10 @@ void QuibPresetPopupMenu::flipMts()
 void QuibPresetPopupMenu::reducePluginSize()
 {
     auto& settings = processor.getEditorModel().settings();
-    QuibAudioProcessorEditor::saveScale(settings, QuibAudioProcessorEditor::readScale(settings) * 0.75f);
+    // No smaller than a corner drag allows: below it the menu itself could no longer be hit.
+    // A smaller scale stored by hand ends at that size too.
+    const float reduced = QuibAudioProcessorEditor::readScale(settings) * 0.75f;
+    QuibAudioProcessorEditor::saveScale(settings, std::max(reduced, QuibAudioProcessorEditor::kSmallestResizedScale));
     resizeEditor(QuibAudioProcessorEditor::readScale(settings));
 }
 

@@ -102,5 +102,5 @@ private:
     JUCE_DECLARE_NON_COPYABLE(QuibPresetPopupMenu)
 };
 
-// Sets the modulation cables' transparency; values below 1 are also stored in the settings.
+// Sets the modulation cables' transparency and stores it in the settings.
 void setCableAlpha(QuibProperties& settings, float value);

@@ -16,6 +16,8 @@ public:
     static constexpr float kMinimumScale = 0.1f;
     static constexpr float kMaximumScale = 6.0f;
     static constexpr int kMinimumWidth = 227, kMinimumHeight = 180, kMaximumSize = 8000;
+    // The smallest scale whose window meets both minimum sides: 227 x 180.
+    static constexpr float kSmallestResizedScale = 0.2f;
 
     explicit QuibAudioProcessorEditor(QuibAudioProcessor& processor);
     ~QuibAudioProcessorEditor() override;

@@ -103,6 +103,12 @@ void QuibLookAndFeel::getIdealPopupMenuItemSize(const juce::String& text, bool i
     idealHeight = static_cast<int>(20.0f * menuScale);
 }
 
+bool QuibLookAndFeel::shouldPopupMenuScaleWithTargetComponent(const juce::PopupMenu::Options& options)
+{
+    const auto* target = options.getTargetComponent();
+    return target == nullptr || juce::Component::getApproximateScaleFactorForComponent(target) >= kSmallestMenuScale;
+}
+
 juce::Font QuibLookAndFeel::getLabelFont(juce::Label& label)
 {
     return label.getFont().withHorizontalScale(0.9f);

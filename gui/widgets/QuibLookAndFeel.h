@@ -48,6 +48,11 @@ public:
     juce::Font getPopupMenuFont() override;
     void getIdealPopupMenuItemSize(const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                    int& idealWidth, int& idealHeight) override;
+    // A menu grows with a larger editor; from a smaller one it opens at the desktop's own
+    // size, since at a fifth of it the items are a few pixels tall.
+    bool shouldPopupMenuScaleWithTargetComponent(const juce::PopupMenu::Options& options) override;
+    // The opening scale, below which a menu keeps the desktop's size.
+    static constexpr float kSmallestMenuScale = 0.75f;
 
     juce::Font getLabelFont(juce::Label& label) override;
     // A text with line breaks shows those lines, each fitted like a one-line label; JUCE

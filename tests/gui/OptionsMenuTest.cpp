@@ -211,21 +211,32 @@ TEST_F(OptionsMenu, EveryResultIncludingADismissalReappliesTheColours)
     EXPECT_EQ(panelColours.calls, static_cast<int>(std::size(results)));
 }
 
-TEST_F(OptionsMenu, ReduceShrinksByThreeQuartersDownToTheLimitAndRestoreShowsTheFirstSize)
+TEST_F(OptionsMenu, ReduceShrinksByThreeQuartersDownToTheCornersLimitAndRestoreShowsTheFirstSize)
 {
     ASSERT_DOUBLE_EQ(storedScale(), 0.75);
+    // 227 x 180, the smallest size a corner drag gives.
+    const float smallest = 0.2f;
     float expected = 0.75f;
     for (int press = 1; press <= 10; ++press)
     {
         SCOPED_TRACE(press);
         menu->optionsMenuCallback(QuibPresetPopupMenu::reduceSize);
-        expected = std::max(0.1f, expected * 0.75f);
+        expected = std::max(smallest, expected * 0.75f);
         EXPECT_EQ(editor->getWidth(), QuibAudioProcessorEditor::scaledSize(expected, 1136));
+        EXPECT_GE(editor->getWidth(), QuibAudioProcessorEditor::kMinimumWidth);
+        EXPECT_GE(editor->getHeight(), QuibAudioProcessorEditor::kMinimumHeight);
         // The editor stores what it shows, width / 1136.
         EXPECT_NEAR(storedScale(), expected, 1.0 / 1136.0);
         expected = static_cast<float>(storedScale());
     }
-    EXPECT_NEAR(storedScale(), 0.1, 1.0 / 1136.0);
+    EXPECT_EQ(editor->getBounds().getWidth(), 227);
+    EXPECT_EQ(editor->getBounds().getHeight(), 180);
+
+    // A smaller scale stored by hand: one press gives the smallest size the corner allows.
+    QuibAudioProcessorEditor::saveScale(settings(), 0.15f);
+    menu->optionsMenuCallback(QuibPresetPopupMenu::reduceSize);
+    EXPECT_EQ(editor->getWidth(), 227);
+    EXPECT_EQ(editor->getHeight(), 180);
 
     menu->optionsMenuCallback(QuibPresetPopupMenu::restoreSize);
     EXPECT_EQ(editor->getWidth(), 852);
@@ -234,20 +245,49 @@ TEST_F(OptionsMenu, ReduceShrinksByThreeQuartersDownToTheLimitAndRestoreShowsThe
     EXPECT_EQ(QuibAudioProcessorEditor::readScale(settings()), 0.75f);
 }
 
-TEST_F(OptionsMenu, CableTransparencyIsStoredBelowOneAndOnlyCachedAtOne)
+TEST_F(OptionsMenu, TheMenuGrowsWithTheEditorButNeverShrinksBelowItsSizeAtTheOpeningScale)
 {
-    for (int result = 10; result <= 20; ++result)
+    auto& bar = panel().getToolbar()->presetBar();
+    auto& lookAndFeel = QuibLookAndFeel::getInstance();
+    int width = 0, itemHeight = 0;
+    lookAndFeel.getIdealPopupMenuItemSize("Restore original plug-in size", false, 0, width, itemHeight);
+
+    struct Case
     {
-        SCOPED_TRACE(result);
-        menu->optionsMenuCallback(result);
-        const float expected = static_cast<float>(result - 10) / 10.0f;
-        EXPECT_EQ(settings().cableAlpha, expected);
-        // "100 %" leaves the last stored value, which the next start takes.
-        const float stored = static_cast<float>(settings().getValue(ParameterIds::cablealpha, "-1").getDoubleValue());
-        EXPECT_EQ(stored, result == 20 ? 0.9f : expected);
+        float editorScale, menuScale;
+    };
+    // 0.2: the smallest editor; 0.75: the opening scale; below it the menu keeps the desktop's own size.
+    for (const auto& c : {Case{0.2f, 1.0f}, Case{0.42f, 1.0f}, Case{0.74f, 1.0f}, Case{0.75f, 0.75f}, Case{1.0f, 1.0f},
+                          Case{1.5f, 1.5f}})
+    {
+        SCOPED_TRACE(c.editorScale);
+        editor->setSize(QuibAudioProcessorEditor::scaledSize(c.editorScale, 1136),
+                        QuibAudioProcessorEditor::scaledSize(c.editorScale, 900));
+        // As the framework's menu window takes its scale.
+        const auto options = juce::PopupMenu::Options().withTargetComponent(&bar);
+        const float shown = lookAndFeel.shouldPopupMenuScaleWithTargetComponent(options)
+                                ? juce::Component::getApproximateScaleFactorForComponent(&bar)
+                                : 1.0f;
+        EXPECT_NEAR(shown, c.menuScale, 0.002f);
+        EXPECT_GE(static_cast<float>(itemHeight) * shown, 15.0f) << "an item at least as tall as at the opening";
     }
-    QuibProperties restarted(nullptr, 0);
-    EXPECT_EQ(restarted.cableAlpha, 0.9f);
+}
+
+TEST_F(OptionsMenu, EveryCableTransparencyIsStoredAndTheNextStartTakesIt)
+{
+    // Upwards ends on "100 %", downwards on "0 %": both ends must outlive a restart.
+    for (const int step : {1, -1})
+        for (int result = step > 0 ? 10 : 20; result >= 10 && result <= 20; result += step)
+        {
+            SCOPED_TRACE(result);
+            menu->optionsMenuCallback(result);
+            const float expected = static_cast<float>(result - 10) / 10.0f;
+            EXPECT_EQ(settings().cableAlpha, expected);
+            const auto stored = settings().getValue(ParameterIds::cablealpha, "-1").getDoubleValue();
+            EXPECT_EQ(static_cast<float>(stored), expected);
+            QuibProperties restarted(nullptr, 0);
+            EXPECT_EQ(restarted.cableAlpha, expected);
+        }
 }
 
 TEST_F(OptionsMenu, CompatibilityAndMtsItemsFlipTheirState)

@@ -38,10 +38,17 @@ fail() {
     exit 1
 }
 
-# Wait up to $3 tenths of a second for $2 lines starting with $1 in the host's output.
+# The host's reports of kind $1 ("editor", "value", ...; the key, then numbers), each from its
+# key to the end of its line: other output can come first on the same line, such as the bell
+# (\a) a click outside a modal box prints.
+reports() {
+    grep -a -o "\b$1\( [-0-9.e+ ]*\)\?\$" "$work/host.out" 2>/dev/null || true
+}
+
+# Wait up to $3 tenths of a second for $2 reports of kind $1 in the host's output.
 await() {
     for ((i = 0; i < $3; ++i)); do
-        [ "$(grep -c "^$1" "$work/host.out" 2>/dev/null)" -ge "$2" ] && return 0
+        [ "$(reports "$1" | wc -l)" -ge "$2" ] && return 0
         sleep 0.1
     done
     return 1
@@ -77,8 +84,8 @@ hostPid=$!
 exec 4>"$work/commands"
 
 await editor 1 300 || fail "the editor did not open"
-read -r _ x y width height < <(grep '^editor' "$work/host.out")
-before=$(grep '^value' "$work/host.out" | head -n 1 | cut -d' ' -f2)
+read -r _ x y width height < <(reports editor | head -n 1)
+before=$(reports value | head -n 1 | cut -d' ' -f2)
 
 # The editor as it opens, cut out of the screen once its timers have shown the tuning status
 # (<screenshot>-opened.png; the README's picture is made from it).
@@ -117,7 +124,7 @@ newWidth=$width newHeight=$height
 for ((i = 0; i < 20 && newWidth == width; ++i)); do
     echo report >&4
     await editor $((i + 2)) 300 || fail "no size reported after resizing"
-    read -r _ _ _ newWidth newHeight < <(grep '^editor' "$work/host.out" | tail -n 1)
+    read -r _ _ _ newWidth newHeight < <(reports editor | tail -n 1)
     [ "$newWidth" -eq "$width" ] && sleep 0.25
 done
 echo "editor: ${width}x${height} -> ${newWidth}x${newHeight}"
@@ -155,10 +162,10 @@ for ((i = 0; i < 200; ++i)); do
     sleep 0.1
 done
 wait "$hostPid" || fail "the host ended with an error"
-grep -q '^closed' "$work/host.out" || fail "the editor did not close"
-after=$(grep '^value' "$work/host.out" | tail -n 1 | cut -d' ' -f2)
-connectionsBefore=$(grep '^connections' "$work/host.out" | head -n 1 | cut -d' ' -f2)
-connectionsAfter=$(grep '^connections' "$work/host.out" | tail -n 1 | cut -d' ' -f2)
+[ -n "$(reports closed)" ] || fail "the editor did not close"
+after=$(reports value | tail -n 1 | cut -d' ' -f2)
+connectionsBefore=$(reports connections | head -n 1 | cut -d' ' -f2)
+connectionsAfter=$(reports connections | tail -n 1 | cut -d' ' -f2)
 
 echo "$parameter: $before -> $after (screenshot $screenshot)"
 awk -v b="$before" -v a="$after" 'BEGIN { exit !(a > b + 0.1) }' ||
