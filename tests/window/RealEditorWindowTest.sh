@@ -156,6 +156,8 @@ for ((i = 0; i < 200; ++i)); do
 done
 wait "$hostPid" || fail "the host ended with an error"
 grep -q '^closed' "$work/host.out" || fail "the editor did not close"
+# A Debug build reports a failed framework assertion on its error stream and carries on.
+! grep -q 'JUCE Assertion failure' "$work/host.log" || fail "a framework assertion failed"
 after=$(grep '^value' "$work/host.out" | tail -n 1 | cut -d' ' -f2)
 connectionsBefore=$(grep '^connections' "$work/host.out" | head -n 1 | cut -d' ' -f2)
 connectionsAfter=$(grep '^connections' "$work/host.out" | tail -n 1 | cut -d' ' -f2)
