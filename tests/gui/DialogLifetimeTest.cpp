@@ -72,7 +72,7 @@ struct DialogCase
 {
     const char* what;
     // Opens it in the open editor and returns the component that shows it.
-    std::function<juce::Component*(DialogLifetime&, ToolbarComponent&)> open;
+    std::function<juce::Component*()> open;
 };
 } // namespace
 
@@ -83,28 +83,28 @@ TEST_F(DialogLifetime, EveryBoxAndDialogClosesWithTheEditor)
     const juce::File existing = writePreset("Existing.brenor");
     const DialogCase cases[] = {
         {"a message box (a preset that could not be written)",
-         [&](DialogLifetime&, ToolbarComponent& bar) {
-             bar.saveUtility().saveChosen(missingFolder.getChildFile("Sound.brenor"));
+         [&] {
+             toolbar().saveUtility().saveChosen(missingFolder.getChildFile("Sound.brenor"));
              return topModal();
          }},
         {"the browser's message box",
-         [](DialogLifetime&, ToolbarComponent& bar) {
-             bar.browser().presetListBox->onFavouriteNotSaved(PresetCatalogue::FavouritesWrite::failed);
+         [&] {
+             toolbar().browser().presetListBox->onFavouriteNotSaved(PresetCatalogue::FavouritesWrite::failed);
              return topModal();
          }},
         {"a question (replace a file found under the appended extension)",
-         [&](DialogLifetime&, ToolbarComponent& bar) {
-             bar.saveUtility().saveChosen(existing.withFileExtension(""));
+         [&] {
+             toolbar().saveUtility().saveChosen(existing.withFileExtension(""));
              return topModal();
          }},
         {"the save dialog",
-         [](DialogLifetime&, ToolbarComponent& bar) {
-             bar.saveUtility().savePreset();
+         [&] {
+             toolbar().saveUtility().savePreset();
              return topModal();
          }},
         {"the save dialog's question about replacing a file",
-         [&](DialogLifetime&, ToolbarComponent& bar) -> juce::Component* {
-             bar.saveUtility().savePreset();
+         [&]() -> juce::Component* {
+             toolbar().saveUtility().savePreset();
              auto* chooser = topModal();
              auto* files = findInside<juce::FileBrowserComponent>(chooser, [](auto&) { return true; });
              auto* save =
@@ -118,25 +118,25 @@ TEST_F(DialogLifetime, EveryBoxAndDialogClosesWithTheEditor)
              return question != chooser ? question : nullptr;
          }},
         {"the tuning file chooser",
-         [](DialogLifetime&, ToolbarComponent& bar) {
-             bar.presetBar().menu().optionsMenuCallback(QuibPresetPopupMenu::loadTuningFile);
+         [&] {
+             toolbar().presetBar().menu().optionsMenuCallback(QuibPresetPopupMenu::loadTuningFile);
              return topModal();
          }},
         {"the options menu",
-         [](DialogLifetime&, ToolbarComponent& bar) {
-             bar.presetBar().mouseDown(guiprobe::mouseAtCentre(bar.presetBar()));
+         [&] {
+             toolbar().presetBar().mouseDown(guiprobe::mouseAtCentre(toolbar().presetBar()));
              return topModal();
          }},
         {"the colour dialog",
-         [](DialogLifetime&, ToolbarComponent& bar) -> juce::Component* {
-             bar.presetBar().menu().optionsMenuCallback(QuibPresetPopupMenu::changeColours);
-             return &bar.presetBar().menu().getColourDialog();
+         [&]() -> juce::Component* {
+             toolbar().presetBar().menu().optionsMenuCallback(QuibPresetPopupMenu::changeColours);
+             return &toolbar().presetBar().menu().getColourDialog();
          }},
         {"the amount dialog",
-         [](DialogLifetime& test, ToolbarComponent&) -> juce::Component* {
-             auto& model = test.processor->getEditorModel();
+         [&]() -> juce::Component* {
+             auto& model = processor->getEditorModel();
              model.addConnection(ModMatrix::lfo1Source, ModMatrix::filter1CutoffTarget);
-             auto& overlay = *test.panel().getOverlay();
+             auto& overlay = *panel().getOverlay();
              for (int i = 0; i < MatrixView::kNumTargetButtons; ++i)
                  if (overlay.getTargetButton(i).target == ModMatrix::filter1CutoffTarget)
                      overlay.getTargetButton(i).triggerClick();
@@ -150,8 +150,10 @@ TEST_F(DialogLifetime, EveryBoxAndDialogClosesWithTheEditor)
         SCOPED_TRACE(c.what);
         testsupport::AssertionWatch watch;
         open();
-        auto& bar = toolbar();
-        juce::Component::SafePointer<juce::Component> shown(c.open(*this, bar));
+        // On the screen, as in a host: a dialog inside the editor takes the keyboard focus.
+        editor->addToDesktop(0);
+        editor->setVisible(true);
+        juce::Component::SafePointer<juce::Component> shown(c.open());
         ASSERT_NE(shown, nullptr) << "it did not open";
         const bool modal = shown->isCurrentlyModal(false);
 

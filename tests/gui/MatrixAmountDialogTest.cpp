@@ -311,10 +311,10 @@ TEST_F(MatrixAmountDialog, DeletingRowsRemovesConnectionsAndTheLastOneClosesTheD
 // dialog when the new sound lacks the connection, and edits then act on the new sound.
 TEST_F(MatrixAmountDialog, APresetLoadOrRestoreUnderTheOpenDialogIsReadBeforeAnyEdit)
 {
-    const auto preset = [](float amount, int source) {
-        return "<Quib-One version=\"6\" presetName=\"Other\"><matrix><connection source=\"" + juce::String(source) +
-               "\" target=\"" + juce::String(M::osc1TuneTarget) + "\" modIntensity=\"" + juce::String(amount) +
-               "\"/></matrix></Quib-One>";
+    const auto preset = [](float amount, int target) {
+        return "<Quib-One version=\"6\" presetName=\"Other\"><matrix><connection source=\"" +
+               juce::String(M::velocitySource) + "\" target=\"" + juce::String(target) + "\" modIntensity=\"" +
+               juce::String(amount) + "\"/></matrix></Quib-One>";
     };
     const struct
     {
@@ -322,7 +322,7 @@ TEST_F(MatrixAmountDialog, APresetLoadOrRestoreUnderTheOpenDialogIsReadBeforeAny
         std::function<void()> replaceSound;
         bool kept; // the new sound has the dialog's connection, at 0.2
     } cases[] = {
-        {"a preset with the connection at another amount", [&] { load(preset(0.2f, M::velocitySource)); }, true},
+        {"a preset with the connection at another amount", [&] { load(preset(0.2f, M::osc1TuneTarget)); }, true},
         {"a host-state restore with the connection at another amount",
          [&] {
              // The state as a host saved it with the amount at 0.2, restored over 0.733.
@@ -333,7 +333,7 @@ TEST_F(MatrixAmountDialog, APresetLoadOrRestoreUnderTheOpenDialogIsReadBeforeAny
              processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
          },
          true},
-        {"a preset without the connection", [&] { load(preset(0.6f, M::lfo1Source)); }, false},
+        {"a preset without a connection into the target", [&] { load(preset(0.6f, M::osc1PwTarget)); }, false},
     };
     for (const auto& c : cases)
     {
