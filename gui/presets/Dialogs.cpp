@@ -5,8 +5,19 @@
 void SystemDialogs::showMenu(juce::PopupMenu menu, juce::Component& target, int minimumWidth,
                              std::function<void(int)> chosen)
 {
+    menus.erase(std::remove_if(menus.begin(), menus.end(), [](const auto& open) { return open == nullptr; }),
+                menus.end());
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    const int before = modal.getNumModalComponents();
+    juce::WeakReference<SystemDialogs> self(this);
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&target).withMinimumWidth(minimumWidth),
-                       std::move(chosen));
+                       [self, chosen = std::move(chosen)](int result) {
+                           if (self != nullptr)
+                               chosen(result);
+                       });
+    // The menu's window is the modal component it just added.
+    if (modal.getNumModalComponents() > before)
+        menus.emplace_back(modal.getModalComponent(0));
 }
 
 void SystemDialogs::chooseFile(const FileRequest& request, std::function<void(const juce::File&)> chosen)
@@ -97,6 +108,11 @@ SystemDialogs::~SystemDialogs()
 {
     // The chooser's own window goes with it, and it calls nothing back.
     fileChooser.reset();
+    // A menu's window belongs to the framework's completion, which deletes it once the menu
+    // is dismissed; the answer then finds this object gone.
+    for (auto& menu : menus)
+        if (auto* open = menu.getComponent())
+            open->exitModalState(0);
     // The modal manager then reports each box as dismissed, to a callback that finds this
     // object gone.
     for (auto& box : boxes)

@@ -41,8 +41,8 @@ public:
 };
 
 // The framework's popup menu, file chooser and alert windows. Owns the chooser it opened last
-// and every box it opened: they close with it (the editor that owns it may close while a box
-// waits on the desktop), and an answer that comes after that reaches nothing.
+// and every box and menu it opened: they close with it (the editor that owns it may close
+// while a box waits on the desktop), and an answer that comes after that reaches nothing.
 class SystemDialogs : public Dialogs
 {
 public:
@@ -68,6 +68,7 @@ private:
 
     std::unique_ptr<juce::FileChooser> fileChooser;
     std::vector<juce::Component::SafePointer<juce::AlertWindow>> boxes;
+    std::vector<juce::Component::SafePointer<juce::Component>> menus;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(SystemDialogs)
     JUCE_DECLARE_NON_COPYABLE(SystemDialogs)

@@ -159,14 +159,14 @@ TEST_F(DialogLifetime, EveryBoxAndDialogClosesWithTheEditor)
 
         editor.reset();
         runMessageLoopFor(std::chrono::milliseconds(300));
+        EXPECT_EQ(shown, nullptr) << "still open after the editor closed";
+        EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 
-        // Still there, it would be answered now; the editor is gone.
+        // Still there, the user answers it now, into an editor that is gone.
         if (modal && shown != nullptr)
             shown->exitModalState(1);
         runMessageLoopFor(std::chrono::milliseconds(50));
-
-        EXPECT_EQ(shown, nullptr) << "still open after the editor closed";
-        EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+        delete shown.getComponent();
         EXPECT_TRUE(watch.failures().empty()) << watch.report();
     }
 }
