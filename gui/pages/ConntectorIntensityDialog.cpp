@@ -67,6 +67,7 @@ void ConntectorIntensityDialog::rebuild()
     removeAllChildren();
     rows.clear();
 
+    readPresetVersion = model.presetVersion();
     const auto connections = model.connectionsForTarget(target);
     const int n = static_cast<int>(connections.size());
     setVisible(n > 0);
@@ -127,6 +128,17 @@ void ConntectorIntensityDialog::addRow(const MatrixConnection& connection, int x
     rows.push_back(std::move(row));
 }
 
+bool ConntectorIntensityDialog::soundReplaced() const
+{
+    return model.presetVersion() != readPresetVersion;
+}
+
+void ConntectorIntensityDialog::followSound()
+{
+    if (soundReplaced())
+        rebuild();
+}
+
 juce::String ConntectorIntensityDialog::amountText(float shownAmount, bool snap)
 {
     if (snap)
@@ -149,6 +161,8 @@ void ConntectorIntensityDialog::showAmount(const MatrixConnection& copy, float d
 
 void ConntectorIntensityDialog::sliderValueChanged(juce::Slider* slider)
 {
+    if (soundReplaced())
+        return;
     for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i].knob.get() == slider)
             applyAmount(i, static_cast<float>(slider->getValue()));
@@ -177,6 +191,8 @@ void ConntectorIntensityDialog::showOnDisplay(juce::Slider* source)
 
 void ConntectorIntensityDialog::comboBoxChanged(juce::ComboBox* comboBox)
 {
+    if (soundReplaced())
+        return;
     for (const auto& row : rows)
         if (row.amountSource.get() == comboBox)
             model.setConnectionAmountSource(row.copy.source, row.copy.target, comboBox->getSelectedId() - 1);
@@ -184,6 +200,12 @@ void ConntectorIntensityDialog::comboBoxChanged(juce::ComboBox* comboBox)
 
 void ConntectorIntensityDialog::buttonClicked(juce::Button* button)
 {
+    if (soundReplaced())
+    {
+        // A button may go inside its own click; the rows show the new sound at once.
+        rebuild();
+        return;
+    }
     for (size_t i = 0; i < rows.size(); ++i)
     {
         const auto copy = rows[i].copy;

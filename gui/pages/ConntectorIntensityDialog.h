@@ -5,7 +5,9 @@
 //
 // Each row keeps a copy of its connection as it was at the last rebuild and addresses the
 // live connection by its (source, target) pair; when a preset load removed the pair in the
-// meantime, its edits change nothing.
+// meantime, its edits change nothing. A preset load or a host-state restore replaces the
+// sound under the rows: until the dialog has read the new sound (followSound), what the user
+// does in it is dropped, so a stale knob never writes its old position into the new sound.
 #pragma once
 
 #include "engine/modulation/MatrixConnection.h"
@@ -17,6 +19,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -49,6 +52,12 @@ public:
     // Makes one row per connection into the target, in list order, and places the dialog;
     // visible exactly when there is at least one row.
     void rebuild();
+
+    // Rebuilds the rows when a preset load or a host-state restore replaced the sound since
+    // the last rebuild; without rows the dialog hides itself. Not from inside a row's own
+    // notification: a knob must not be deleted while it is being turned.
+    void followSound();
+    bool soundReplaced() const;
 
     // Where the dialog goes for n rows at the anchor: centred vertically on it, starting 45
     // to the left of it (at 0 when the anchor is nearer the left edge), then moved inside the
@@ -96,6 +105,8 @@ private:
     juce::Point<int> anchor;
     juce::Rectangle<int> area;
     std::vector<Row> rows;
+    // The preset count the rows were read at.
+    uint32_t readPresetVersion = 0;
 
     JUCE_DECLARE_NON_COPYABLE(ConntectorIntensityDialog)
 };

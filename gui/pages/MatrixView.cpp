@@ -204,6 +204,12 @@ void MatrixView::buttonClicked(juce::Button* button)
 
 void MatrixView::timerCallback()
 {
+    if (isDialogOpen())
+    {
+        dialog->followSound();
+        if (dialog->getRows().empty())
+            closeDialog();
+    }
     if (model.matrixVersion() != shownVersion)
     {
         refreshConnections();

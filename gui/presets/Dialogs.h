@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class Dialogs
 {
@@ -39,10 +40,15 @@ public:
     virtual void tell(const juce::String& title, const juce::String& message) = 0;
 };
 
-// The framework's popup menu, file chooser and alert windows. Owns the chooser it opened last.
+// The framework's popup menu, file chooser and alert windows. Owns the chooser it opened last
+// and every box and menu it opened: they close with it (the editor that owns it may close
+// while a box waits on the desktop), and an answer that comes after that reaches nothing.
 class SystemDialogs : public Dialogs
 {
 public:
+    SystemDialogs() = default;
+    ~SystemDialogs() override;
+
     void showMenu(juce::PopupMenu menu, juce::Component& target, int minimumWidth,
                   std::function<void(int)> chosen) override;
     void chooseFile(const FileRequest& request, std::function<void(const juce::File&)> chosen) override;
@@ -50,6 +56,20 @@ public:
              std::function<void(bool)> answer) override;
     void tell(const juce::String& title, const juce::String& message) override;
 
+    // The boxes still open, oldest first.
+    std::vector<juce::AlertWindow*> openBoxes() const;
+
 private:
+    void askToReplace(const FileRequest& request, const juce::File& file,
+                      std::function<void(const juce::File&)> chosen);
+    // A box with one or two buttons; the first answers 1, the second 0.
+    void openBox(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                 const juce::StringArray& buttons, std::function<void(int)> answer);
+
     std::unique_ptr<juce::FileChooser> fileChooser;
+    std::vector<juce::Component::SafePointer<juce::AlertWindow>> boxes;
+    std::vector<juce::Component::SafePointer<juce::Component>> menus;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(SystemDialogs)
+    JUCE_DECLARE_NON_COPYABLE(SystemDialogs)
 };

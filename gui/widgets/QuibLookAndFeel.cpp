@@ -65,8 +65,10 @@ QuibLookAndFeel::~QuibLookAndFeel()
     auto* self = this;
     instance.compare_exchange_strong(self, nullptr);
 
-    // The desktop was created first, so it still exists here, also during shutdown.
-    if (&juce::LookAndFeel::getDefaultLookAndFeel() == this)
+    // The desktop was created first, so it still exists here, also during shutdown. A plug-in
+    // unloads on a host thread that need not hold the message manager's lock, and the desktop
+    // may only be told under it; there, its weak reference lets go of the default by itself.
+    if (juce::MessageManager::existsAndIsLockedByCurrentThread() && &juce::LookAndFeel::getDefaultLookAndFeel() == this)
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 

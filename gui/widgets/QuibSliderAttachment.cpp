@@ -6,8 +6,9 @@ QuibSliderAttachment::QuibSliderAttachment(juce::AudioProcessorValueTreeState& s
     : parameterId(id), display(displayToUse), slider(control), reporter(reporterToUse)
 {
     // The framework attachment dereferences the parameter without a check.
-    jassert(state.getParameter(parameterId) != nullptr);
-    if (state.getParameter(parameterId) != nullptr)
+    parameter = state.getParameter(parameterId);
+    jassert(parameter != nullptr);
+    if (parameter != nullptr)
         attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(state, parameterId, slider);
 
     reporter.setOnDisplay(this);
@@ -20,6 +21,10 @@ QuibSliderAttachment::~QuibSliderAttachment()
     // A control that outlives its binding must not call back into it.
     reporter.setOnDisplay(nullptr);
     attachment.reset();
+    // The editor can close in the middle of a drag (the host closes the window): the host
+    // must not be left with an edit that never ends.
+    if (dragging && parameter != nullptr)
+        parameter->endChangeGesture();
 }
 
 void QuibSliderAttachment::sliderValueChanged(juce::Slider*)

@@ -34,10 +34,15 @@ private:
                          QuibSetOnDisplay& reporterToUse);
 
     void sliderValueChanged(juce::Slider*) override;
+    void sliderDragStarted(juce::Slider*) override { dragging = true; }
+    void sliderDragEnded(juce::Slider*) override { dragging = false; }
     void showOnDisplay(juce::Slider*) override;
 
     // Null when the state has no such parameter: the control then stays unbound.
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    juce::RangedAudioParameter* parameter = nullptr;
+    // A drag holds the parameter's change gesture open until the mouse is released.
+    bool dragging = false;
     const juce::String parameterId;
     QuibDisplayParemterChangedCallback& display;
     juce::Slider& slider;

@@ -3,11 +3,14 @@
 // they found it. The sanitizer build turns a control freed before its attachment, or an
 // attachment left behind, into a failure.
 #include "processor/ParameterIds.h"
+#include "support/AssertionWatch.h"
 #include "support/MainPanelFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <thread>
 
 namespace
 {
@@ -37,6 +40,16 @@ public:
     ~ScopedFault() { SubComponent::faultInjector = nullptr; }
 };
 } // namespace
+
+// Counts the change gestures the host hears of.
+struct GestureCounter : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int) override { ++begun; }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int) override { ++ended; }
+    int begun = 0, ended = 0;
+};
 
 class MainPanelTeardown : public MainPanelFixture
 {
@@ -101,4 +114,73 @@ TEST_F(MainPanelTeardown, TenEditorsOpenedAndClosedInTurn)
         moveEveryParameter();
     }
     EXPECT_FALSE(processor->fxLock.load()) << "ten clicks on the effects lock";
+}
+
+// A host may close the window at any moment, also while a control is being dragged; a
+// Debug build then closes without a framework assertion, and the host hears the end of
+// every gesture it heard begin (a parameter destroyed inside a gesture asserts too).
+TEST_F(MainPanelTeardown, ClosingTheEditorAssertsNothingAndEndsOpenGestures)
+{
+    const struct
+    {
+        const char* what;
+        std::function<juce::Slider*(SubComponent&)> grab; // the control held, or none
+    } cases[] = {
+        {"opened and closed", [](SubComponent&) -> juce::Slider* { return nullptr; }},
+        {"closed while a knob is dragged",
+         [](SubComponent& p) -> juce::Slider* {
+             for (int i = 1; i <= MainPanel::kNumChildren; ++i)
+                 if (auto* knob = dynamic_cast<QuibKnob*>(p.getChild(i)))
+                     return knob;
+             return nullptr;
+         }},
+        {"closed while a fader is dragged",
+         [](SubComponent& p) -> juce::Slider* {
+             for (int i = 1; i <= MainPanel::kNumChildren; ++i)
+                 if (auto* fader = dynamic_cast<QuibSliderComponent*>(p.getChild(i)))
+                     return fader;
+             return nullptr;
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GestureCounter gestures;
+        processor->addListener(&gestures);
+        testsupport::AssertionWatch watch;
+
+        auto& p = open();
+        guiprobe::runPendingMessages();
+        if (auto* control = c.grab(p))
+        {
+            const auto start = control->getLocalBounds().getCentre().toFloat();
+            control->mouseDown(guiprobe::mouseAt(*control, start));
+            control->mouseDrag(guiprobe::mouseAt(*control, start.translated(0.0f, -40.0f), start, true));
+            EXPECT_EQ(gestures.begun, 1);
+        }
+        editor.reset();
+        guiprobe::runPendingMessages();
+        EXPECT_EQ(gestures.ended, gestures.begun);
+
+        processor->removeListener(&gestures);
+        // The parameters go with the processor: one still inside a gesture asserts there.
+        processor.reset();
+        EXPECT_TRUE(watch.failures().empty()) << watch.report();
+        processor = std::make_unique<QuibAudioProcessor>();
+    }
+}
+
+// At unload JUCE deletes the look-and-feel on whichever thread unloads the plug-in, which need
+// not hold the message manager's lock that the desktop asks for when its default changes.
+TEST_F(MainPanelTeardown, TheLookAndFeelGoesQuietlyOffTheMessageThread)
+{
+    auto* lookAndFeel = &QuibLookAndFeel::getInstance();
+    ASSERT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), lookAndFeel);
+
+    testsupport::AssertionWatch watch;
+    std::thread unload([lookAndFeel] { delete lookAndFeel; });
+    unload.join();
+    EXPECT_TRUE(watch.failures().empty()) << watch.report();
+    EXPECT_NE(&juce::LookAndFeel::getDefaultLookAndFeel(), lookAndFeel);
+    EXPECT_NE(&QuibLookAndFeel::getInstance(), lookAndFeel) << "a new one when asked for again";
 }

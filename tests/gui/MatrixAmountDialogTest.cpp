@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 using M = ModMatrix;
@@ -303,20 +305,61 @@ TEST_F(MatrixAmountDialog, DeletingRowsRemovesConnectionsAndTheLastOneClosesTheD
     }
 }
 
-TEST_F(MatrixAmountDialog, RowsWhoseConnectionWentAwayChangeNothing)
+// A preset load or a host-state restore replaces the sound under the open dialog. Until the
+// overlay's next tick has read the new sound, what is done in the dialog writes nothing (its
+// knob still stands where the old sound had it); the tick shows the new amount, or closes the
+// dialog when the new sound lacks the connection, and edits then act on the new sound.
+TEST_F(MatrixAmountDialog, APresetLoadOrRestoreUnderTheOpenDialogIsReadBeforeAnyEdit)
 {
-    model().addConnection(M::lfo1Source, M::osc1TuneTarget);
-    openFromButton("Osc1Tune");
-    load("<Quib-One version=\"6\" presetName=\"Other\"><matrix>"
-         "<connection source=\"10\" target=\"3\" modIntensity=\"0.6\"/></matrix></Quib-One>");
-    const auto before = model().connections();
+    const auto preset = [](float amount, int target) {
+        return "<Quib-One version=\"6\" presetName=\"Other\"><matrix><connection source=\"" +
+               juce::String(M::velocitySource) + "\" target=\"" + juce::String(target) + "\" modIntensity=\"" +
+               juce::String(amount) + "\"/></matrix></Quib-One>";
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> replaceSound;
+        bool kept; // the new sound has the dialog's connection, at 0.2
+    } cases[] = {
+        {"a preset with the connection at another amount", [&] { load(preset(0.2f, M::osc1TuneTarget)); }, true},
+        {"a host-state restore with the connection at another amount",
+         [&] {
+             // The state as a host saved it with the amount at 0.2, restored over 0.733.
+             model().setConnectionAmount(M::velocitySource, M::osc1TuneTarget, 0.2f, false);
+             juce::MemoryBlock state;
+             processor->getStateInformation(state);
+             model().setConnectionAmount(M::velocitySource, M::osc1TuneTarget, 0.733f, false);
+             processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+         },
+         true},
+        {"a preset without a connection into the target", [&] { load(preset(0.6f, M::osc1PwTarget)); }, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        clearMatrix();
+        model().addConnection(M::velocitySource, M::osc1TuneTarget);
+        model().setConnectionAmount(M::velocitySource, M::osc1TuneTarget, 0.733f, false);
+        openFromButton("Osc1Tune");
+        ASSERT_TRUE(overlay().isDialogOpen());
 
-    row(0).knob->setValue(1.0, juce::sendNotificationSync);
-    row(0).amountSource->setSelectedId(M::plusTwoSource + 1, juce::sendNotificationSync);
-    EXPECT_EQ(display().getValueText(), "0.00");
-    click(*row(0).snap);
-    EXPECT_EQ(model().connections(), before);
-    EXPECT_FALSE(overlay().isDialogOpen()) << "the rebuilt dialog has no rows for the old pair";
+        c.replaceSound();
+        const auto replaced = model().connections();
+        row(0).knob->setValue(row(0).knob->getValue() + 0.02, juce::sendNotificationSync);
+        row(0).amountSource->setSelectedId(M::plusTwoSource + 1, juce::sendNotificationSync);
+        EXPECT_EQ(model().connections(), replaced) << "a stale row wrote into the new sound";
+
+        overlay().timerCallback();
+        EXPECT_EQ(overlay().isDialogOpen(), c.kept);
+        if (!c.kept)
+            continue;
+        ASSERT_EQ(dialog().getRows().size(), 1u);
+        EXPECT_NEAR(row(0).knob->getValue(), 0.2, 1e-9);
+        row(0).knob->setValue(0.22, juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ(model().connections().at(0).modIntensity, 0.22f);
+        press(600, 200);
+    }
 }
 
 TEST_F(MatrixAmountDialog, PressesInsideKeepItOpenAndPressesOutsideCloseIt)

@@ -163,6 +163,8 @@ for ((i = 0; i < 200; ++i)); do
 done
 wait "$hostPid" || fail "the host ended with an error"
 [ -n "$(reports closed)" ] || fail "the editor did not close"
+# A Debug build reports a failed framework assertion on its error stream and carries on.
+! grep -q 'JUCE Assertion failure' "$work/host.log" || fail "a framework assertion failed"
 after=$(reports value | tail -n 1 | cut -d' ' -f2)
 connectionsBefore=$(reports connections | head -n 1 | cut -d' ' -f2)
 connectionsAfter=$(reports connections | tail -n 1 | cut -d' ' -f2)
