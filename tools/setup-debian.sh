@@ -11,7 +11,7 @@ packages=(
     clang libclang-rt-14-dev clang-format
     fonts-dejavu-core fonts-lato
     libflac-dev libvorbis-dev libogg-dev libfontconfig1-dev libxcursor-dev libxtst-dev
-    xvfb twm xdotool x11-apps netpbm python3
+    xvfb twm xdotool x11-apps x11-utils netpbm python3
     fusefat dosfstools  # a FAT image mounted in user space: a folder that ignores letter case
 )
 if [ "${1:-}" = "--host" ]; then
