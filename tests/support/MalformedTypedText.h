@@ -13,12 +13,12 @@ struct Row
 };
 
 inline constexpr Row kRows[] = {
-    {"overlong slash", "\xc0\xaf"},
-    {"overlong NUL", "\xc0\x80"},
-    {"overlong three bytes", "\xe0\x80\xaf"},
-    {"overlong four bytes", "\xf0\x80\x80\xaf"},
-    {"lone continuation byte", "\x80"},
-    {"truncated sequence", "0.5\xe2\x82"},
+    {"overlong slash", "\xc0\xaf"},              // C0 AF
+    {"overlong NUL", "\xc0\x80"},                // C0 80
+    {"overlong three bytes", "\xe0\x80\xaf"},    // E0 80 AF
+    {"overlong four bytes", "\xf0\x80\x80\xaf"}, // F0 80 80 AF
+    {"lone continuation byte", "\x80"},          // 80
+    {"truncated sequence", "0.5\xe2\x82"},       // E2 82, then ASCII
 };
 
 // The row's bytes many times over and a tail: a reading that copies more bytes than it counted
