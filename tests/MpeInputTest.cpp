@@ -60,6 +60,7 @@ const std::vector<ConversionCase> kConversionCases = {
     {"timbre 0 gives -1", {{0x92, 60, 100}}, {{0xb2, 74, 0}}, {"timbre 60 -1.000"}},
     {"note-off", {{0x92, 60, 100}}, {{0x82, 60, 64}}, {"off 60"}},
     {"note-on velocity 0 ends the note", {{0x92, 60, 100}}, {{0x92, 60, 0}}, {"off 60"}},
+    {"data bytes lose their top bit, as without MPE", {}, {{0x92, 0xc8, 0xff}}, {"on 3 72 1.000"}},
 };
 
 class MpeConversion : public testing::TestWithParam<ConversionCase>

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -79,6 +80,26 @@ TEST_F(MtsClientTest, AMasterRetunesNotesFromTheNextRefresh)
     EXPECT_NEAR(client.retuning(69), 0.0, 1e-6);
 }
 
+// The name is read only when it is UTF-8; bytes that are not read as no name.
+TEST_F(MtsClientTest, TheScaleNameIsReadOnlyWhenItIsUtf8)
+{
+    MtsClient client;
+    struct Case
+    {
+        std::string given, read;
+    };
+    const Case cases[] = {
+        {"Bohlen\xe2\x80\x93Pierce", "Bohlen\xe2\x80\x93Pierce"},
+        {"\xc0\x80" + std::string(240, 'A'), ""}, // an overlong NUL
+        {"Pad d\xe9j\xe0 vu", ""},                // Latin-1
+    };
+    for (const auto& c : cases)
+    {
+        fake.setMaster(true, c.given.c_str());
+        EXPECT_EQ(client.getScaleName().toStdString(), c.read);
+    }
+}
+
 TEST_F(MtsClientTest, LosingTheMasterReturnsToEqualTemperament)
 {
     MtsClient client;
@@ -115,15 +136,16 @@ TEST_F(MtsClientTest, NonsenseFromTheMasterBecomesEqualTemperament)
 TEST_F(MtsClientTest, WithoutALibraryEveryNoteIsEqualTempered)
 {
     const std::string saved = std::getenv("BRENOR_MTS_LIBRARY");
-    const char* const paths[] = {
-        "/nonexistent/libMTS.so",          // not installed
-        "libm.so.6",                       // a bare name is never searched for
-        "/lib/x86_64-linux-gnu/libm.so.6", // a library without the client entry points
+    const std::string paths[] = {
+        "/nonexistent/libMTS.so",                        // not installed
+        "libm.so.6",                                     // a bare name is never searched for
+        "/lib/x86_64-linux-gnu/libm.so.6",               // a library without the client entry points
+        "/tmp/\xc0\x80" + std::string(240, 'A') + ".so", // not UTF-8: no library, not the default one
     };
-    for (const char* path : paths)
+    for (const auto& path : paths)
     {
         SCOPED_TRACE(path);
-        setenv("BRENOR_MTS_LIBRARY", path, 1);
+        setenv("BRENOR_MTS_LIBRARY", path.c_str(), 1);
         MtsClient client;
         client.refresh();
         EXPECT_FALSE(client.isBound());

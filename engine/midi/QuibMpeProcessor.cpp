@@ -75,7 +75,12 @@ void QuibMpeProcessor::processNextMidiEvent(const juce::uint8* data, int numByte
     if (!mpeOn || data == nullptr || numBytes < 1 || data[0] < 0x80 || data[0] >= 0xf0 ||
         juce::MidiMessage::getMessageLengthFromFirstByte(data[0]) != numBytes)
         return;
-    instrument.processNextMidiEvent(juce::MidiMessage(data, numBytes));
+    // Data bytes lose their top bit, as on the path without MPE; the instrument would read a
+    // key byte of 0xc8 as note 200.
+    juce::uint8 bytes[3] = {data[0], 0, 0};
+    for (int i = 1; i < numBytes; ++i)
+        bytes[i] = static_cast<juce::uint8>(data[i] & 0x7f);
+    instrument.processNextMidiEvent(juce::MidiMessage(bytes, numBytes));
 }
 
 bool QuibMpeProcessor::isMemberChannel(int channel) const

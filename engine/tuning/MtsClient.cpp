@@ -1,5 +1,7 @@
 #include "engine/tuning/MtsClient.h"
 
+#include "engine/OutsideText.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -34,8 +36,10 @@ struct MtsClient::Library
 
 juce::String MtsClient::libraryPath()
 {
+    // An override that is not UTF-8 names no library the framework could open; like an
+    // override naming a missing file it means no library, not the default one.
     if (const char* overridden = std::getenv("BRENOR_MTS_LIBRARY"))
-        return juce::String::fromUTF8(overridden);
+        return outsidetext::fromUtf8(overridden).value_or(juce::String());
 #if JUCE_WINDOWS
     return juce::File::getSpecialLocation(juce::File::globalApplicationsDirectory)
         .getChildFile("Common Files")
@@ -80,8 +84,8 @@ juce::String MtsClient::getScaleName() const
 {
     if (library == nullptr || library->getScaleName == nullptr || !library->hasMaster())
         return {};
-    const char* name = library->getScaleName();
-    return name != nullptr ? juce::String::fromUTF8(name) : juce::String();
+    // A name that is not UTF-8 reads as no name.
+    return outsidetext::fromUtf8(library->getScaleName()).value_or(juce::String());
 }
 
 void MtsClient::refresh()

@@ -1,5 +1,6 @@
 #include "plugin/clap/ClapParameters.h"
 
+#include "engine/OutsideText.h"
 #include "processor/TypedTextParameter.h"
 
 #include <algorithm>
@@ -149,9 +150,10 @@ bool ClapParameters::textToValue(clap::Id id, const char* text, double& plainVal
     // Each parameter reads its own value texts back ("-12.04 dB", "SAW", "1/4T") and refuses a
     // text that stands for no value, which JUCE's getValueForText cannot.
     const auto* typed = dynamic_cast<const TypedTextParameter*>(entry->parameter);
-    if (typed == nullptr)
+    const auto typedText = outsidetext::fromUtf8(text);
+    if (typed == nullptr || !typedText)
         return false;
-    const auto plain = typed->readTypedText(juce::String::fromUTF8(text));
+    const auto plain = typed->readTypedText(*typedText);
     if (!plain)
         return false;
     const auto& range = entry->parameter->getNormalisableRange();

@@ -1,8 +1,10 @@
 // The 170 parameters as a CLAP host sees them: host order, names, plain ranges, defaults and
-// flags as documented; ids that never change; value texts and typed values; the host's values
-// applied and read back, and the plug-in's own changes carried back to the host.
+// flags as documented; ids that never change; value texts and typed values (text that is not
+// UTF-8 refused); the host's values applied and read back, and the plug-in's own changes
+// carried back to the host.
 #include "ClapTestSupport.h"
 #include "support/ExpectedParameters.h"
+#include "support/MalformedTypedText.h"
 #include "support/Measure.h"
 
 #include <algorithm>
@@ -108,6 +110,27 @@ TEST(ClapParameters, ValueTextsAndTypedValues)
         if (accepted)
         {
             EXPECT_EQ(plugin->valueText(c.id, value), c.shows) << c.text;
+        }
+    }
+}
+
+// Text that is not UTF-8 is refused by every parameter before anything reads it.
+TEST(ClapParameters, TypedTextThatIsNotUtf8IsRefused)
+{
+    auto plugin = makePlugin();
+    ASSERT_NE(plugin, nullptr);
+    const auto& p = plugin->plugin();
+    const auto* params = plugin->extension<clap::PluginParams>(clap::kExtParams);
+    ASSERT_NE(params, nullptr);
+    for (const auto& row : malformedtext::kRows)
+    {
+        SCOPED_TRACE(row.what);
+        const auto text = malformedtext::typed(row);
+        for (const auto& info : plugin->parameters())
+        {
+            double value = -1.0;
+            EXPECT_FALSE(params->textToValue(&p, info.id, text.c_str(), &value)) << info.name;
+            EXPECT_EQ(value, -1.0) << info.name;
         }
     }
 }

@@ -323,6 +323,7 @@ TEST_F(RenderHost, BadInputEndsWithAMessageAndNonZeroExit)
         {{"--plugin", plugin, "--preset", "broken.brenor"}, 4, "not an XML document"},
         {{"--plugin", plugin, "--preset", "missing.brenor"}, 4, "preset file not found"},
         {{"--plugin", plugin, "--preset", "huge.brenor"}, 4, "larger than 4 MiB"},
+        {{"--plugin", plugin, "--preset", "d\xc3\xa9j\xc3\xa0.brenor"}, 4, "/d\xc3\xa9j\xc3\xa0.brenor"},
         {{"--plugin", plugin, "--out", "no-such-folder/x.wav"}, 5, "cannot write"},
         {{"--plugin", plugin, "--param", "0.5:Volume"}, 2, "is not t:name=value"},
         {{"--plugin", plugin, "--param", "0.5:No Such Knob=1"}, 2, "no parameter \"No Such Knob\""},
@@ -331,6 +332,7 @@ TEST_F(RenderHost, BadInputEndsWithAMessageAndNonZeroExit)
         {{"--plugin", plugin, "--type", "Volume"}, 2, "is not name=text"},
         {{"--plugin", plugin, "--type", "No Such Knob=1"}, 2, "no parameter \"No Such Knob\""},
         {{"--plugin", BRENOR_CLAP_FILE, "--type", "Volume=-6 dB"}, 2, "needs a VST3 plug-in"},
+        {{"--plugin", plugin, "--type", "Volume=\xc0\x80" + std::string(240, 'A')}, 2, "not UTF-8"},
     };
     for (const auto& c : cases)
     {

@@ -1,11 +1,14 @@
 // The built VST2 plug-in loaded by a bare host of our own: a text typed into a host's field
 // (effString2Parameter) is read as the parameter's own value text, follows the sync switch of
-// the moment, and a text that stands for no value leaves the parameter where it is.
+// the moment, and a text that stands for no value leaves the parameter where it is; one that is
+// not UTF-8 is refused.
 #include "BareVst2Host.h"
+#include "support/MalformedTypedText.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <dlfcn.h>
 #include <string>
 
 namespace
@@ -25,10 +28,10 @@ std::string display(AEffect* effect, int index)
     return text;
 }
 
-void type(AEffect* effect, int index, const char* text)
+t_fstPtrInt type(AEffect* effect, int index, const char* text)
 {
     std::string copy(text); // the host's buffer, writable as the interface has it
-    effect->dispatcher(effect, effString2Parameter, index, 0, copy.data(), 0.0f);
+    return effect->dispatcher(effect, effString2Parameter, index, 0, copy.data(), 0.0f);
 }
 
 TEST(Vst2Host, TypedTextsAreReadAsTheValueTexts)
@@ -69,5 +72,32 @@ TEST(Vst2Host, TypedTextsAreReadAsTheValueTexts)
     EXPECT_EQ(display(effect, kLfo1Rate), "1/4T");
 
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+}
+// Text that is not UTF-8 is refused by every parameter, as the framework refuses a text it
+// cannot read, before anything reads it.
+TEST(Vst2Host, TypedTextThatIsNotUtf8IsRefused)
+{
+    AEffect* effect = bareVst2::openPlugin();
+    ASSERT_NE(effect, nullptr) << "the VST2 plug-in did not load";
+
+    for (const auto& row : malformedtext::kRows)
+    {
+        SCOPED_TRACE(row.what);
+        const auto text = malformedtext::typed(row);
+        for (int index = 0; index < effect->numParams; ++index)
+        {
+            const float before = effect->getParameter(effect, index);
+            EXPECT_EQ(type(effect, index, text.c_str()), 0) << index;
+            EXPECT_EQ(effect->getParameter(effect, index), before) << index;
+        }
+    }
+
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+
+    // Hosts that look for the older entry name reach the same entry point.
+    void* library = dlopen(BRENOR_VST2_FILE, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(dlsym(library, "main"), dlsym(library, "VSTPluginMain"));
+    dlclose(library);
 }
 } // namespace

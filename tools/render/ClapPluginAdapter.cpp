@@ -1,6 +1,8 @@
 #include "ClapPluginAdapter.h"
+#include "engine/OutsideText.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace render
 {
@@ -60,12 +62,14 @@ public:
     float getDefaultValue() const override { return normalise(info.defaultValue); }
     juce::String getName(int maximumLength) const override
     {
-        return juce::String(info.name).substring(0, maximumLength);
+        const std::string_view name(info.name, strnlen(info.name, sizeof(info.name)));
+        return outsidetext::fromUtf8(name).value_or(juce::String()).substring(0, maximumLength);
     }
     juce::String getLabel() const override { return {}; }
     juce::String getText(float value, int) const override
     {
-        return owner.plugin->valueText(info.id, info.minValue + value * (info.maxValue - info.minValue));
+        const auto text = owner.plugin->valueText(info.id, info.minValue + value * (info.maxValue - info.minValue));
+        return outsidetext::fromUtf8(text).value_or(juce::String());
     }
     float getValueForText(const juce::String& text) const override { return text.getFloatValue(); }
     bool isAutomatable() const override { return (info.flags & clap::kParamIsAutomatable) != 0; }

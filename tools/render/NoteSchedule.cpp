@@ -1,4 +1,5 @@
 #include "NoteSchedule.h"
+#include "engine/OutsideText.h"
 
 #include <cmath>
 
@@ -23,7 +24,7 @@ void finish(Schedule& schedule)
 
 bool parseNoteList(const std::string& text, Schedule& schedule, std::string& error)
 {
-    const auto entries = juce::StringArray::fromTokens(juce::String(text), ",", "");
+    const auto entries = juce::StringArray::fromTokens(outsidetext::fromUtf8(text).value_or(juce::String()), ",", "");
     for (const auto& entry : entries)
     {
         const auto fields = juce::StringArray::fromTokens(entry.trim(), ":", "");

@@ -7,6 +7,7 @@
 #include "HostedState.h"
 #include "NoteSchedule.h"
 #include "RenderOptions.h"
+#include "engine/OutsideText.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -37,9 +38,15 @@ int fail(int code, const std::string& message)
     return code;
 }
 
+// An argument's text; main has refused the command line if any argument is not UTF-8.
+juce::String argumentText(const std::string& argument)
+{
+    return outsidetext::fromUtf8(argument).value_or(juce::String());
+}
+
 juce::File absoluteFile(const std::string& path)
 {
-    return juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(path));
+    return juce::File::getCurrentWorkingDirectory().getChildFile(argumentText(path));
 }
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin(juce::AudioPluginFormatManager& formats, const juce::File& file,
@@ -91,7 +98,7 @@ struct TimedChange
 juce::AudioProcessorParameter* findParameter(juce::AudioPluginInstance& instance, const std::string& nameOrIndex)
 {
     const auto& parameters = instance.getParameters();
-    const juce::String key(nameOrIndex);
+    const auto key = argumentText(nameOrIndex);
     if (key.containsOnly("0123456789") && key.getIntValue() < parameters.size())
         return parameters[key.getIntValue()];
     for (auto* parameter : parameters)
@@ -263,7 +270,7 @@ int run(const render::Options& options)
         auto* parameter = findParameter(*instance, typed.parameter);
         if (parameter == nullptr)
             return fail(kBadArgument, "no parameter \"" + typed.parameter + "\"");
-        parameter->setValueNotifyingHost(parameter->getValueForText(juce::String::fromUTF8(typed.text.c_str())));
+        parameter->setValueNotifyingHost(parameter->getValueForText(argumentText(typed.text)));
     }
 
     if (options.list)
@@ -346,6 +353,9 @@ int run(const render::Options& options)
 int main(int argc, char* argv[])
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    for (const auto& argument : arguments)
+        if (!outsidetext::fromUtf8(argument))
+            return fail(kBadArgument, "an argument is not UTF-8 text");
     const auto parsed = render::parseOptions(arguments);
     if (parsed.options.help)
     {
