@@ -433,22 +433,26 @@ TEST_F(RenderHost, PresetFilesInOtherEncodingsReachThePlugin)
 
 namespace
 {
+// Renders the demo phrase through a format and checks that it is heard: -40 dBFS over the whole
+// phrase and its tail, far above silence, far below a mix level.
+void expectAudibleDemo(const fs::path& dir, const RenderRun& run)
+{
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    WavFile wav;
+    ASSERT_TRUE(readWav(dir / "demo.wav", wav));
+    double sum = 0.0;
+    for (float x : wav.samples)
+        sum += static_cast<double>(x) * x;
+    EXPECT_GT(std::sqrt(sum / static_cast<double>(wav.samples.size())), 0.01);
+}
+
 // The demo phrase is not only finite: it is heard, through every format.
 TEST_F(RenderHost, TheDemoPhraseIsAudibleThroughEveryFormat)
 {
     for (const auto& format : kFormats)
     {
         SCOPED_TRACE(format.name);
-        const auto run = render({"--plugin", format.path, "--demo", "--out", "demo.wav", "--float"});
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        WavFile wav;
-        ASSERT_TRUE(readWav(dir / "demo.wav", wav));
-        double sum = 0.0;
-        for (float x : wav.samples)
-            sum += static_cast<double>(x) * x;
-        const double rms = std::sqrt(sum / static_cast<double>(wav.samples.size()));
-        // -40 dBFS over the whole phrase and its tail: far above silence, far below a mix level.
-        EXPECT_GT(rms, 0.01);
+        expectAudibleDemo(dir, render({"--plugin", format.path, "--demo", "--out", "demo.wav", "--float"}));
     }
 }
 
@@ -461,14 +465,7 @@ TEST_F(RenderHost, EveryFormatPlaysWithNamesThatAreNotUtf8InThePresetsFolder)
     for (const auto& format : kFormats)
     {
         SCOPED_TRACE(format.name);
-        const auto run = render({"--plugin", format.path, "--demo", "--out", "demo.wav", "--float"});
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        WavFile wav;
-        ASSERT_TRUE(readWav(dir / "demo.wav", wav));
-        double sum = 0.0;
-        for (float x : wav.samples)
-            sum += static_cast<double>(x) * x;
-        EXPECT_GT(std::sqrt(sum / static_cast<double>(wav.samples.size())), 0.01); // as the demo test
+        expectAudibleDemo(dir, render({"--plugin", format.path, "--demo", "--out", "demo.wav", "--float"}));
     }
     // Nothing was written beside them: the factory bank is installed only into a folder without
     // sub-folders.
