@@ -160,7 +160,8 @@ TEST_F(PresetSave, ReplacingAFileFoundOnlyUnderTheAppendedNameAsksFirst)
 // A save keeps a preset's details (author, sound bank, tags, description): over an existing
 // file those that file holds, also when the browser changed them after the load; under a new
 // name those of the preset that was loaded, also when the host restored it; a preset without
-// details passes none on. The sound saved is the edited one in every case.
+// details passes none on, and a file that is no preset leaves the loaded one's. The sound saved
+// is the edited one in every case.
 struct DetailsCase
 {
     const char* what;
@@ -180,6 +181,8 @@ const DetailsCase kDetailsCases[] = {
      "Teo/Chrome Lead.brenor"},
     {"a new name", "Ada/Amber Drift.brenor", false, false, "Mine/Copy.brenor", "Ada/Amber Drift.brenor"},
     {"a new name from a preset without details", "Plain.brenor", false, false, "Mine/Copy.brenor", nullptr},
+    {"a new name after a file that is not a preset failed to load", "Broken.brenor", false, false, "Mine/Copy.brenor",
+     "Teo/Chrome Lead.brenor"},
     {"overwrite after a host-state restore", "Ada/Amber Drift.brenor", false, true, "Ada/Amber Drift.brenor",
      "Ada/Amber Drift.brenor"},
     {"a new name after a host-state restore", "Ada/Amber Drift.brenor", false, true, "Mine/Copy.brenor",
@@ -216,13 +219,16 @@ TEST_F(PresetSave, ASaveKeepsThePresetsDetails)
                          {{"author", "Ada Voss"}, {"soundbank", "Ada Voss"}, {"tags", "pad"}, {"description", "Warm"}});
         writeWithDetails("Teo/Chrome Lead.brenor", {{"author", "Teo"}, {"tags", "lead bright"}});
         writeWithDetails("Plain.brenor", {});
+        ASSERT_TRUE(presets.getChildFile("Broken.brenor").replaceWithText("not a preset"));
         presets.getChildFile("Mine").createDirectory();
 
         // Another preset's details first, so that nothing stale can pass for the loaded one's.
         ASSERT_TRUE(
             model().presetBrowser().loadPreset(presets.getChildFile("Teo/Chrome Lead.brenor").getFullPathName()));
         const auto loaded = presets.getChildFile(c.loaded);
-        ASSERT_TRUE(model().presetBrowser().loadPreset(loaded.getFullPathName()));
+        // A file that is no preset changes nothing and reports the failure.
+        EXPECT_EQ(model().presetBrowser().loadPreset(loaded.getFullPathName()),
+                  juce::String(c.loaded) != "Broken.brenor");
         set(ParameterIds::filter1Cutoff, 0.123f);
         if (c.detailsEditedInFile)
         {
