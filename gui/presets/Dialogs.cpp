@@ -2,11 +2,19 @@
 
 #include <algorithm>
 
+namespace
+{
+// Forgets the windows that closed by themselves.
+template <typename Windows> void dropClosed(Windows& windows)
+{
+    windows.erase(std::remove(windows.begin(), windows.end(), nullptr), windows.end());
+}
+} // namespace
+
 void SystemDialogs::showMenu(juce::PopupMenu menu, juce::Component& target, int minimumWidth,
                              std::function<void(int)> chosen)
 {
-    menus.erase(std::remove_if(menus.begin(), menus.end(), [](const auto& open) { return open == nullptr; }),
-                menus.end());
+    dropClosed(menus);
     auto& modal = *juce::ModalComponentManager::getInstance();
     const int before = modal.getNumModalComponents();
     juce::WeakReference<SystemDialogs> self(this);
@@ -79,8 +87,7 @@ void SystemDialogs::tell(const juce::String& title, const juce::String& message)
 void SystemDialogs::openBox(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
                             const juce::StringArray& buttons, std::function<void(int)> answer)
 {
-    boxes.erase(std::remove_if(boxes.begin(), boxes.end(), [](const auto& box) { return box == nullptr; }),
-                boxes.end());
+    dropClosed(boxes);
 
     // The box the framework's own message boxes are, but owned here.
     auto* box = juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow(title, message, buttons[0], buttons[1], {},

@@ -3,6 +3,7 @@
 // design coordinates.
 #pragma once
 
+#include <algorithm>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class QuibAudioProcessor;
@@ -16,8 +17,9 @@ public:
     static constexpr float kMinimumScale = 0.1f;
     static constexpr float kMaximumScale = 6.0f;
     static constexpr int kMinimumWidth = 227, kMinimumHeight = 180, kMaximumSize = 8000;
-    // The smallest scale whose window meets both minimum sides: 227 x 180.
-    static constexpr float kSmallestResizedScale = 0.2f;
+    // The smallest scale whose window meets both minimum sides (0.2, at 227 x 180).
+    static constexpr float kSmallestResizedScale =
+        std::max(static_cast<float>(kMinimumWidth) / kDesignWidth, static_cast<float>(kMinimumHeight) / kDesignHeight);
 
     explicit QuibAudioProcessorEditor(QuibAudioProcessor& processor);
     ~QuibAudioProcessorEditor() override;
