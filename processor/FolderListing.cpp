@@ -11,8 +11,15 @@ namespace FolderListing
 {
 namespace
 {
-// Calls take(file, isFolder) for each entry of folder whose name can be listed. Whether an entry
-// is a folder is asked through links, as the framework asks.
+enum class Type
+{
+    folder,
+    file,
+    other // a FIFO, device or socket: opening one may block or never end
+};
+
+// Calls take(file, type) for each entry of folder whose name can be listed. The type is asked
+// through links, as the framework asks; a broken link counts as a file.
 template <typename Take> void forEachEntry(const juce::File& folder, Take&& take)
 {
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.getFullPathName().toRawUTF8()), closedir);
@@ -27,17 +34,19 @@ template <typename Take> void forEachEntry(const juce::File& folder, Take&& take
         if (!decoded)
             continue;
         struct stat info;
-        const bool isFolder = fstatat(dirfd(dir.get()), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
-        take(folder.getChildFile(*decoded), isFolder);
+        auto type = Type::file;
+        if (fstatat(dirfd(dir.get()), entry->d_name, &info, 0) == 0)
+            type = S_ISDIR(info.st_mode) ? Type::folder : S_ISREG(info.st_mode) ? Type::file : Type::other;
+        take(folder.getChildFile(*decoded), type);
     }
 }
 
 void collectBelow(const juce::File& folder, const juce::String& wildcard, juce::Array<juce::File>& files)
 {
-    forEachEntry(folder, [&](const juce::File& file, bool isFolder) {
-        if (isFolder)
+    forEachEntry(folder, [&](const juce::File& file, Type type) {
+        if (type == Type::folder)
             collectBelow(file, wildcard, files);
-        else if (file.getFileName().matchesWildcard(wildcard, false))
+        else if (type == Type::file && file.getFileName().matchesWildcard(wildcard, false))
             files.add(file);
     });
 }
@@ -46,8 +55,9 @@ void collectBelow(const juce::File& folder, const juce::String& wildcard, juce::
 juce::Array<juce::File> children(const juce::File& folder, Kind kind)
 {
     juce::Array<juce::File> found;
-    forEachEntry(folder, [&](const juce::File& file, bool isFolder) {
-        if (isFolder == (kind == Kind::folders))
+    const auto wanted = kind == Kind::folders ? Type::folder : Type::file;
+    forEachEntry(folder, [&](const juce::File& file, Type type) {
+        if (type == wanted)
             found.add(file);
     });
     return found;

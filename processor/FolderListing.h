@@ -12,7 +12,7 @@ namespace FolderListing
 {
 enum class Kind
 {
-    files,  // everything that is not a folder, links to files and broken links included
+    files,  // regular files, links to them and broken links; never a FIFO, device or socket
     folders // folders and links to folders
 };
 

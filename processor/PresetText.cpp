@@ -2,6 +2,7 @@
 
 #include "engine/Utf8Check.h"
 #include "processor/TextDecoding.h"
+#include "processor/XmlStructure.h"
 
 #include <string_view>
 
@@ -34,7 +35,8 @@ std::optional<juce::String> textOf(const void* data, size_t size)
     if (bytes.substr(0, 3) == "\xef\xbb\xbf")
         bytes.remove_prefix(3);
 
-    if (!utf8::isWellFormed(bytes.data(), bytes.size()) || hasInstructionInsideRoot(bytes))
+    if (!utf8::isWellFormed(bytes.data(), bytes.size()) || hasInstructionInsideRoot(bytes) ||
+        !XmlStructure::isSafeToParse(bytes))
         return std::nullopt;
     if (bytes.empty())
         return juce::String();
@@ -70,20 +72,17 @@ std::unique_ptr<juce::XmlElement> parse(const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> parse(const juce::File& file)
 {
-    if (!file.existsAsFile() || isTooLarge(file))
-        return nullptr;
-    // Read up to one byte past the limit, so a file that grew since its size was asked is
-    // refused too.
-    juce::FileInputStream in(file);
-    juce::MemoryBlock bytes;
-    if (!in.openedOk() || in.readIntoMemoryBlock(bytes, kLargestFile + 1) > size_t(kLargestFile))
-        return nullptr;
-    return parseDocument(bytes.getData(), bytes.getSize());
+    OutsideFile::Outcome ignored;
+    return parse(file, ignored);
 }
 
-bool isTooLarge(const juce::File& file)
+std::unique_ptr<juce::XmlElement> parse(const juce::File& file, OutsideFile::Outcome& outcome)
 {
-    return file.getSize() > kLargestFile;
+    const auto contents = OutsideFile::read(file, kLargestFile);
+    outcome = contents.outcome;
+    if (outcome != OutsideFile::Outcome::read)
+        return nullptr;
+    return parseDocument(contents.bytes.getData(), contents.bytes.getSize());
 }
 
 std::unique_ptr<juce::XmlElement> parseStateBlock(const void* data, int sizeInBytes)

@@ -3,6 +3,8 @@
 // only sees well-formed UTF-8 that it is known to read safely and to finish on.
 #pragma once
 
+#include "processor/OutsideFile.h"
+
 #include <juce_core/juce_core.h>
 #include <memory>
 #include <optional>
@@ -12,8 +14,10 @@ namespace PresetText
 // The text of bytes that this program wrote as UTF-8 (the host state, the factory bank, the
 // settings), up to the first zero byte and without a UTF-8 byte-order mark, or none when the
 // framework's parser cannot take it: bytes that are not well-formed UTF-8 (its UTF-8 reading
-// runs past the end of a truncated sequence), or a processing instruction ("<?...?>") after
-// the start of the root element (it loops for ever on one followed by text inside an element).
+// runs past the end of a truncated sequence), a processing instruction ("<?...?>") after
+// the start of the root element (it loops for ever on one followed by text inside an element),
+// or a text outside what processor/XmlStructure.h lets through (elements nested deeper than it
+// allows, a document type declaration, other entities).
 std::optional<juce::String> textOf(const void* data, size_t size);
 
 // The text of a document a user brings (a preset file): UTF-16 by its byte-order mark, UTF-8,
@@ -33,11 +37,10 @@ std::unique_ptr<juce::XmlElement> parseDocument(const void* data, size_t size);
 constexpr juce::int64 kLargestFile = 4 << 20;
 
 // The element of a preset file, read as a user's document; a missing, unreadable or too large
-// file gives none.
+// file, or one that is no regular file (a FIFO, a device), gives none.
 std::unique_ptr<juce::XmlElement> parse(const juce::File& file);
-
-// Whether the file is larger than kLargestFile.
-bool isTooLarge(const juce::File& file);
+// The same, telling how the file was read.
+std::unique_ptr<juce::XmlElement> parse(const juce::File& file, OutsideFile::Outcome& outcome);
 
 // The element of a host-state block: the magic "VC2!", a 32-bit little-endian byte count
 // and that many bytes of UTF-8 text (fewer when the block ends early). None for blocks of

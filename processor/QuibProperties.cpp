@@ -1,12 +1,20 @@
 #include "processor/QuibProperties.h"
 
 #include "BinaryData.h"
+#include "engine/OutsideText.h"
 #include "processor/FolderListing.h"
+#include "processor/OutsideFile.h"
 #include "processor/ParameterIds.h"
 #include "processor/PresetText.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <pwd.h>
 #include <set>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -18,12 +26,64 @@ juce::String withTrailingSeparator(const juce::String& path)
     return path.endsWith(juce::File::getSeparatorString()) ? path : path + juce::File::getSeparatorString();
 }
 
-juce::File configFolder()
+// The environment's text, when it is set, not empty and well-formed UTF-8 (a malformed
+// sequence such as an overlong "/" would otherwise read as another folder); anything else reads
+// as unusable.
+enum class Variable
 {
-    const auto xdg = juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {});
-    if (xdg.isNotEmpty() && juce::File::isAbsolutePath(xdg))
+    unset,
+    usable,
+    unusable
+};
+
+Variable absolutePathIn(const char* name, juce::String& path)
+{
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == 0)
+        return Variable::unset;
+    const auto text = outsidetext::fromUtf8(value);
+    if (!text || !juce::File::isAbsolutePath(*text))
+        return Variable::unusable;
+    path = *text;
+    return Variable::usable;
+}
+
+// HOME when it is set, else the password database's home, as the framework looks it up; none
+// when the one asked holds no usable path.
+std::optional<juce::File> homeFolder()
+{
+    juce::String path;
+    switch (absolutePathIn("HOME", path))
+    {
+        case Variable::usable:
+            return juce::File(path);
+        case Variable::unusable:
+            return std::nullopt;
+        case Variable::unset:
+            break;
+    }
+    std::vector<char> buffer(16384);
+    passwd entry;
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+        found->pw_dir == nullptr)
+        return std::nullopt;
+    const auto text = outsidetext::fromUtf8(found->pw_dir);
+    if (!text || !juce::File::isAbsolutePath(*text))
+        return std::nullopt;
+    return juce::File(*text);
+}
+
+// $XDG_CONFIG_HOME, or ~/.config when it is unset or unusable (the XDG rule for a relative path
+// too); none without a usable home.
+std::optional<juce::File> configFolder()
+{
+    juce::String xdg;
+    if (absolutePathIn("XDG_CONFIG_HOME", xdg) == Variable::usable)
         return juce::File(xdg);
-    return juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
+    if (const auto home = homeFolder())
+        return home->getChildFile(".config");
+    return std::nullopt;
 }
 
 std::string canonicalKey(const juce::File& folder)
@@ -38,8 +98,9 @@ juce::File findDefaultIn(const juce::File& folder, const juce::String& fileName,
     if (!seen.insert(canonicalKey(folder)).second)
         return {};
 
+    // A FIFO or a device under the name is no preset: opening one would block or never end.
     const auto here = folder.getChildFile(fileName);
-    if (here.existsAsFile())
+    if (OutsideFile::isRegularFile(here))
         return here;
 
     auto folders = FolderListing::children(folder, FolderListing::Kind::folders);
@@ -50,15 +111,38 @@ juce::File findDefaultIn(const juce::File& folder, const juce::String& fileName,
     return {};
 }
 
-// The framework's settings reader parses the file with the same XML parser as the presets;
-// a file it cannot read safely is kept beside it under another name, and the settings start
-// afresh instead.
-void setAsideUnreadable(const juce::File& file)
+// The settings file is larger than this only when it is not ours: it holds a few short values.
+constexpr juce::int64 kLargestSettingsFile = 1 << 20;
+
+// Whether the framework's settings reader may be given the file: nothing stands under the name,
+// or a regular file that is empty or one settings document the framework's parser can read
+// safely. That reader would otherwise block on a FIFO, read a device without end, hold a huge
+// file whole, follow a document type declaration to another file, or read our own XML as its
+// binary format.
+bool isReadableSettings(const juce::File& file)
 {
-    juce::MemoryBlock bytes;
-    if (!file.existsAsFile() || !file.loadFileAsData(bytes) || PresetText::textOf(bytes.getData(), bytes.getSize()))
-        return;
-    file.moveFileTo(file.getSiblingFile(file.getFileName() + ".unreadable"));
+    const auto contents = OutsideFile::read(file, kLargestSettingsFile);
+    if (contents.outcome == OutsideFile::Outcome::missing)
+        return true;
+    if (contents.outcome != OutsideFile::Outcome::read)
+        return false;
+    if (contents.bytes.isEmpty())
+        return true;
+    const auto document = PresetText::parse(contents.bytes.getData(), contents.bytes.getSize());
+    return document != nullptr && document->hasTagName("PROPERTIES");
+}
+
+// A settings file that cannot be read safely is kept beside it under another name, and the
+// settings start afresh. When it cannot be moved, the settings stay in memory (File()), so it is
+// neither read nor overwritten.
+juce::File usableSettingsFile(const juce::File& file)
+{
+    if (file == juce::File() || isReadableSettings(file))
+        return file;
+    const auto setAside = file.getSiblingFile(file.getFileName() + ".unreadable");
+    if (std::rename(file.getFullPathName().toRawUTF8(), setAside.getFullPathName().toRawUTF8()) == 0)
+        return file;
+    return {};
 }
 
 // A bank path names a file inside the presets folder: relative, without "..".
@@ -86,8 +170,8 @@ QuibPropertiesBase::QuibPropertiesBase(const void* bankData, size_t bankSize)
     options.millisecondsBeforeSaving = 3000;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
 
-    setAsideUnreadable(settingsFile());
-    userSettings = std::make_unique<juce::PropertiesFile>(settingsFile(), options);
+    // Over File() the framework's properties are kept in memory only: nothing is read or saved.
+    userSettings = std::make_unique<juce::PropertiesFile>(usableSettingsFile(settingsFile()), options);
 }
 
 QuibPropertiesBase::~QuibPropertiesBase()
@@ -98,7 +182,9 @@ QuibPropertiesBase::~QuibPropertiesBase()
 juce::File QuibPropertiesBase::settingsFile()
 {
 #if JUCE_LINUX || JUCE_BSD
-    return configFolder().getChildFile("Marnwell").getChildFile("Brenor.xml");
+    if (const auto folder = configFolder())
+        return folder->getChildFile("Marnwell").getChildFile("Brenor.xml");
+    return {};
 #else
     juce::PropertiesFile::Options defaults;
     defaults.applicationName = "Brenor";
@@ -161,6 +247,9 @@ juce::String QuibPropertiesBase::getPresetsDirectory()
             return withTrailingSeparator(special);
     }
 
+    // Settings kept in memory have no folder; the plug-in then writes no presets anywhere.
+    if (userSettings->getFile() == juce::File())
+        return {};
     const auto fallback =
         userSettings->getFile().getParentDirectory().getChildFile(applicationName).getChildFile("presets");
     fallback.createDirectory();
@@ -169,8 +258,11 @@ juce::String QuibPropertiesBase::getPresetsDirectory()
 
 juce::File QuibPropertiesBase::findDefaultPreset()
 {
+    const auto folder = getPresetsDirectory();
+    if (!juce::File::isAbsolutePath(folder))
+        return {};
     std::set<std::string> seen;
-    return findDefaultIn(juce::File(getPresetsDirectory()), "default." + presetExtension, seen);
+    return findDefaultIn(juce::File(folder), "default." + presetExtension, seen);
 }
 
 void QuibPropertiesBase::installFactoryPresets()
@@ -178,7 +270,10 @@ void QuibPropertiesBase::installFactoryPresets()
     if (factoryBankData == nullptr || factoryBankSize == 0)
         return;
 
-    const juce::File folder(getPresetsDirectory());
+    const auto presetsPath = getPresetsDirectory();
+    if (!juce::File::isAbsolutePath(presetsPath))
+        return;
+    const juce::File folder(presetsPath);
     // Any sub-folder, also one the user made, means the bank is installed; checked before
     // the bank is parsed so a normal start costs one listing.
     if (folder.isDirectory() && FolderListing::hasSubFolder(folder))

@@ -14,7 +14,8 @@ public:
 
     // The presets folder, ending in a separator: "Brenor/presets" beside the plug-in file
     // when it exists, else the "specialPresetsDirectory" setting when it names an existing
-    // writable folder, else "Brenor/presets" beside the settings file (created).
+    // writable folder, else "Brenor/presets" beside the settings file (created); empty when
+    // the settings are kept in memory only.
     virtual juce::String getPresetsDirectory();
 
     // Writes the bank's presets into the presets folder while that folder holds no
@@ -28,8 +29,9 @@ public:
     // Stores the folder under "tuningDirectory" with a trailing separator.
     void setTuningDirectory(const juce::String& folder);
 
-    // The first "default.brenor" below the presets folder: the top level first, then the
-    // sub-folders depth first, never following a link back into a folder already seen.
+    // The first "default.brenor" below the presets folder that is a regular file: the top
+    // level first, then the sub-folders depth first, never following a link back into a
+    // folder already seen.
     juce::File findDefaultPreset();
 
     // Colours are stored as the unsigned decimal text of their 32-bit ARGB value.
@@ -39,7 +41,9 @@ public:
     juce::PropertiesFile& getUserSettings() { return *userSettings; }
 
     // Where the settings file lives: ~/.config/Marnwell/Brenor.xml on Linux (or under
-    // $XDG_CONFIG_HOME), as the platform expects.
+    // $XDG_CONFIG_HOME), as the platform expects. File() when the environment names no usable
+    // home (HOME not UTF-8 or not absolute): the settings are then kept in memory, and the
+    // plug-in installs no bank and writes nothing.
     static juce::File settingsFile();
 
     const juce::String scaleKey{"scale"};

@@ -1,8 +1,10 @@
 // Preset files and the host's state block: names, paths, failures that change nothing, and
 // the exact byte layout of the state.
+#include "support/HostileFiles.h"
 #include "support/PresetTestProcessor.h"
 #include "support/ProcessorInternals.h"
 #include "support/TextEncodings.h"
+#include "support/Watchdog.h"
 
 #include <cstring>
 #include <filesystem>
@@ -57,6 +59,15 @@ TEST_F(PresetTest, FailedLoadsChangeNothing)
     const auto huge = folder.getChildFile("huge.brenor");
     huge.replaceWithText("<Quib-One version=\"6\" volume=\"0.9\"/>");
     std::filesystem::resize_file(huge.getFullPathName().toStdString(), (4 << 20) + 1);
+    // Files that are not what their names say: the load must neither block, nor read without
+    // end, nor overflow the parser's stack.
+    juce::StringArray hostile;
+    for (const auto& row : hostilefiles::kRows)
+    {
+        const auto file = folder.getChildFile(juce::String(row.what).replace(" ", "-") + ".brenor");
+        ASSERT_TRUE(hostilefiles::make(file.getFullPathName().toStdString(), row.kind)) << row.what;
+        hostile.add(file.getFullPathName());
+    }
 
     const juce::String paths[] = {folder.getChildFile("missing.brenor").getFullPathName(),
                                   folder.getChildFile("garbage.brenor").getFullPathName(),
@@ -70,7 +81,10 @@ TEST_F(PresetTest, FailedLoadsChangeNothing)
                                   huge.getFullPathName(),
                                   "relative/path.brenor",
                                   ""};
-    for (const auto& path : paths)
+    juce::StringArray all(paths, static_cast<int>(std::size(paths)));
+    all.addArray(hostile);
+    const testsupport::Watchdog watchdog("loads of files that are no presets");
+    for (const auto& path : all)
     {
         set("volume", 0.123f);
         processor->setCurrentPresetName("Before");
@@ -243,6 +257,8 @@ TEST_F(PresetTest, BadStateBlocksAreIgnored)
         {"overlong UTF-8 sequence", block("VC2!", 30, "<Quib-One volume=\"0.5\" a=\"\xc0\xbc\"/>")},
         // The state is our own UTF-8; only a user's preset file may come in another encoding.
         {"Latin-1 text", block("VC2!", 41, "<Quib-One volume=\"0.5\" presetName=\"Zo\xeb\"/>")},
+        // The framework's recursive parser overflows the stack on it: a crafted project.
+        {"nested 30,000 deep", hostilefiles::stateBlock(hostilefiles::deepNesting())},
     };
     for (const auto& c : cases)
     {

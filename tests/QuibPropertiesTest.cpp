@@ -2,6 +2,7 @@
 #include "processor/QuibProperties.h"
 #include "support/PresetFolders.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -138,18 +139,51 @@ TEST(QuibProperties, DefaultPresetSearchPrefersTheTopAndSurvivesLinkCycles)
     EXPECT_EQ(properties.findDefaultPreset(), folder.getChildFile("default.brenor"));
 }
 
-// A settings file the framework's parser would read past the end of is kept beside it under
-// another name, and the settings start afresh.
+// A settings file the framework's reader cannot be given safely is kept beside it under another
+// name, byte for byte, and the settings start afresh. (FIFOs and devices: HostileFilesTest.)
 TEST(QuibProperties, UnreadableSettingsFileIsSetAside)
 {
+    juce::MemoryBlock deep;
+    ASSERT_TRUE(presetfolders::deepNestingFixture().loadFileAsData(deep));
+    const std::string header = "<?xml version=\"1.0\"?>\n";
+    const std::string value = "<VALUE name=\"scale\" val=\"2\"/>";
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        juce::int64 size; // grown with zero bytes (sparse) when larger than the bytes
+    } cases[] = {
+        {"a UTF-8 sequence cut short, which the parser reads past",
+         header + "<PROPERTIES><VALUE name=\"scale\" val=\"2\xe2\x82", 0},
+        {"nesting 30,000 deep", std::string(static_cast<const char*>(deep.getData()), deep.getSize()), 0},
+        {"a document type declaration naming another file, which the parser would read",
+         header + "<!DOCTYPE PROPERTIES SYSTEM \"/dev/zero\">\n<PROPERTIES>" + value + "</PROPERTIES>", 0},
+        {"the framework's binary format, whose strings are read unchecked", std::string("PROP\x01\0\0\0scale\0", 14),
+         0},
+        {"larger than any settings file", header + "<PROPERTIES>" + value + "</PROPERTIES>", (1 << 20) + 1},
+        {"another document", header + "<preset volume=\"1\"/>", 0},
+    };
     const auto file = QuibPropertiesBase::settingsFile();
-    file.getParentDirectory().createDirectory();
-    const std::string bytes = "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"scale\" val=\"2\xe2\x82";
-    ASSERT_TRUE(file.replaceWithData(bytes.data(), bytes.size()));
-
-    QuibProperties properties(nullptr, 0);
-    EXPECT_EQ(properties.getValue("scale", "none"), "none");
     const auto setAside = file.getSiblingFile("Brenor.xml.unreadable");
-    ASSERT_TRUE(setAside.existsAsFile());
-    EXPECT_EQ(setAside.getSize(), static_cast<juce::int64>(bytes.size()));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        file.getParentDirectory().createDirectory();
+        setAside.deleteFile();
+        ASSERT_TRUE(file.replaceWithData(c.bytes.data(), c.bytes.size()));
+        if (c.size > 0)
+            std::filesystem::resize_file(file.getFullPathName().toStdString(), static_cast<uintmax_t>(c.size));
+        const auto size = file.getSize();
+
+        QuibProperties properties(nullptr, 0);
+        EXPECT_EQ(properties.getValue("scale", "none"), "none");
+        ASSERT_TRUE(setAside.existsAsFile());
+        EXPECT_EQ(setAside.getSize(), size);
+        EXPECT_TRUE(file.existsAsFile()) << "the fresh settings are saved";
+    }
+
+    // The control: the same value in a settings document of the framework's own is read.
+    const auto good = header + "<PROPERTIES>" + value + "</PROPERTIES>";
+    ASSERT_TRUE(file.replaceWithData(good.data(), good.size()));
+    EXPECT_EQ(QuibProperties(nullptr, 0).getValue("scale", "none"), "2");
 }

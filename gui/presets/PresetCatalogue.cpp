@@ -83,6 +83,9 @@ PresetCatalogue::~PresetCatalogue()
 
 juce::File PresetCatalogue::favouritesFile() const
 {
+    // Without a presets folder there is no favourites file (not one at the file system's root).
+    if (presetsRoot == juce::File())
+        return {};
     return presetsRoot.getChildFile(PresetFavourites::fileName);
 }
 

@@ -1,6 +1,7 @@
 #include "gui/presets/PresetFavourites.h"
 
 #include "engine/Utf8Check.h"
+#include "processor/OutsideFile.h"
 
 #include <string_view>
 
@@ -9,13 +10,16 @@ namespace PresetFavourites
 std::optional<juce::StringArray> readLines(const juce::File& file)
 {
     juce::StringArray lines;
-    if (!file.existsAsFile())
+    if (file == juce::File() || file.isDirectory())
         return lines;
 
-    juce::MemoryBlock bytes;
-    if (!file.loadFileAsData(bytes))
+    // A FIFO under the name would block the scan, a link to a device never end.
+    const auto contents = OutsideFile::read(file, kLargestFile);
+    if (contents.outcome == OutsideFile::Outcome::missing)
+        return lines;
+    if (contents.outcome != OutsideFile::Outcome::read)
         return std::nullopt;
-    std::string_view text(static_cast<const char*>(bytes.getData()), bytes.getSize());
+    std::string_view text(static_cast<const char*>(contents.bytes.getData()), contents.bytes.getSize());
     if (text.substr(0, 3) == "\xef\xbb\xbf")
         text.remove_prefix(3);
     if (!utf8::isWellFormed(text.data(), text.size()))
@@ -63,7 +67,7 @@ bool write(const juce::File& file, const juce::String& text)
     // A hidden temporary file beside the target, moved over it only once it is complete, so a
     // failed write leaves the old file whole. The framework's replaceWithText does not look at
     // whether its temporary file was written at all.
-    if (file.isDirectory())
+    if (file == juce::File() || file.isDirectory())
         return false;
     juce::TemporaryFile temporary(file, juce::TemporaryFile::useHiddenFile);
     {

@@ -1,6 +1,7 @@
 #include "gui/presets/TuningFileImport.h"
 
 #include "processor/EditorModel.h"
+#include "processor/OutsideFile.h"
 #include "processor/ParameterIds.h"
 #include "processor/QuibProperties.h"
 #include "processor/TextDecoding.h"
@@ -110,12 +111,12 @@ ImportResult importTuningFile(EditorModel& model, QuibPropertiesBase& settings, 
         return ImportResult::cancelled;
     settings.setTuningDirectory(chosen.getParentDirectory().getFullPathName());
 
-    if (chosen.getSize() > kLargestFile)
+    const auto contents = OutsideFile::read(chosen, kLargestFile);
+    if (contents.outcome == OutsideFile::Outcome::tooLarge)
         return ImportResult::tooLarge;
-    juce::MemoryBlock bytes;
-    if (!chosen.existsAsFile() || !chosen.loadFileAsData(bytes))
+    if (contents.outcome != OutsideFile::Outcome::read)
         return ImportResult::unreadable;
-    const auto table = parseTun(textOf(bytes));
+    const auto table = parseTun(textOf(contents.bytes));
     if (!table)
         return ImportResult::noTuning;
 

@@ -1,9 +1,14 @@
 // The favourites file: which presets it marks, the bytes written, and the rules that keep it
 // from being emptied or losing lines by accident.
 #include "gui/presets/PresetFavourites.h"
+#include "support/HostileFiles.h"
 #include "support/PresetBrowserFolder.h"
+#include "support/Watchdog.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace
 {
@@ -134,13 +139,51 @@ TEST_F(PresetFavourites, AFailedWriteReportsAndPutsTheMarkBack)
     EXPECT_TRUE(folder.favourites().getChildFile("keep").existsAsFile());
 }
 
-TEST_F(PresetFavourites, AFileThatIsNotTextIsNeverOverwritten)
+// What cannot be read as a favourites file is never replaced, and the scan that meets it ends:
+// a FIFO would block the scan's thread (and the editor's close behind it), /dev/zero never ends.
+TEST_F(PresetFavourites, AFileThatCannotBeReadIsNeverOverwritten)
 {
-    const char bytes[] = "  Init\r\n\xc3";
-    folder.favourites().replaceWithData(bytes, sizeof(bytes) - 1);
-    ASSERT_TRUE(scan());
-    EXPECT_TRUE(favouriteNames().isEmpty());
-    EXPECT_EQ(catalogue.setFavourite(indexOf("Warm"), true), Write::notNow);
-    EXPECT_EQ(folder.favourites().getSize(), static_cast<juce::int64>(sizeof(bytes) - 1));
+    namespace fs = std::filesystem;
+    const fs::path path = folder.favourites().getFullPathName().toStdString();
+    const std::string notText = "  Init\r\n\xc3";
+    const struct
+    {
+        const char* what;
+        std::optional<hostilefiles::Kind> kind; // none: a regular file of these bytes and size
+        std::string bytes;
+        uintmax_t size;
+    } cases[] = {
+        {"not UTF-8 text", std::nullopt, notText, notText.size()},
+        {"larger than a favourites file can be", std::nullopt, "  Init\r\n", (1u << 20) + 1},
+        {"a FIFO", hostilefiles::Kind::fifo, {}, 0},
+        {"a link to a FIFO", hostilefiles::Kind::linkToFifo, {}, 0},
+        {"a link to /dev/zero", hostilefiles::Kind::linkToZero, {}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove(path);
+        if (c.kind)
+        {
+            ASSERT_TRUE(hostilefiles::make(path, *c.kind));
+        }
+        else
+        {
+            std::ofstream(path, std::ios::binary) << c.bytes;
+            fs::resize_file(path, c.size);
+        }
+        const auto before = fs::symlink_status(path).type();
+
+        const testsupport::Watchdog watchdog(std::string("a scan with favorite.txt as ") + c.what);
+        ASSERT_TRUE(scan());
+        EXPECT_EQ(catalogue.entries().size(), 5);
+        EXPECT_TRUE(favouriteNames().isEmpty());
+        EXPECT_EQ(catalogue.setFavourite(indexOf("Warm"), true), Write::notNow);
+        EXPECT_EQ(fs::symlink_status(path).type(), before);
+        if (!c.kind)
+        {
+            EXPECT_EQ(fs::file_size(path), c.size);
+        }
+    }
 }
 } // namespace

@@ -1,9 +1,13 @@
 // File names that are not well-formed UTF-8 in the presets folder: the preset listing (the
 // preset bar's arrows, the options menu's tree) and the browser's scan leave them out, folders
-// with such names too, and list the valid presets beside them.
+// with such names too, and list the valid presets beside them. Files named like presets that
+// are FIFOs or devices are left out as well; a preset too deep to parse is listed like any file
+// (it fails to load). Neither listing nor scan blocks on them.
 #include "support/HostileFileNames.h"
+#include "support/HostileFiles.h"
 #include "support/PresetBrowserFolder.h"
 #include "support/PresetListingWait.h"
+#include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +18,16 @@ TEST(PresetListingHostileNames, TheListingAndTheBrowserScanShowOnlyTheValidPrese
     juce::StringArray valid;
     for (const auto& path : hostilenames::kValid)
         valid.add(path);
+    for (size_t i = 0; i < hostilefiles::kRows.size(); ++i)
+    {
+        const auto& row = hostilefiles::kRows[i];
+        const auto name = "Hostile " + juce::String(static_cast<int>(i)) + ".brenor";
+        ASSERT_TRUE(hostilefiles::make(folder.root.getChildFile(name).getFullPathName().toStdString(), row.kind));
+        if (row.regularFile)
+            valid.add(name);
+    }
+    valid.sortNatural();
+    const testsupport::Watchdog watchdog("listings and a scan of a folder with FIFOs and devices");
 
     EXPECT_EQ(presetlisting::relativePaths(PresetFiles::list(folder.root, "brenor"), folder.root), valid);
 
@@ -25,5 +39,6 @@ TEST(PresetListingHostileNames, TheListingAndTheBrowserScanShowOnlyTheValidPrese
     PresetCatalogue catalogue(folder.root, "brenor");
     catalogue.rescan();
     ASSERT_TRUE(presetbrowser::waitForScan(catalogue));
-    EXPECT_EQ(presetbrowser::names(catalogue.entries()), juce::StringArray({"Also valid", "default", "Valid"}));
+    EXPECT_EQ(presetbrowser::names(catalogue.entries()),
+              juce::StringArray({"Also valid", "default", "Hostile 3", "Valid"}));
 }

@@ -3,9 +3,11 @@
 // after importing a real file.
 #include "gui/presets/TuningFileImport.h"
 #include "support/CaseName.h"
+#include "support/HostileFiles.h"
 #include "support/PlainProcessor.h"
 #include "support/TextEncodings.h"
 #include "support/ToolbarFixture.h"
+#include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +182,11 @@ TEST_F(TuningImport, TheMenuTellsWhyAFileWasNotImported)
     noSection.replaceWithText("[Info]\nnote 7=750\n");
     const auto huge = folder.getChildFile("huge.tun");
     huge.replaceWithText(juce::String::repeatedString(";", (1 << 20) + 1));
+    const auto pipe = folder.getChildFile("pipe.tun");
+    ASSERT_TRUE(hostilefiles::make(pipe.getFullPathName().toStdString(), hostilefiles::Kind::fifo));
+    const auto zero = folder.getChildFile("zero.tun");
+    ASSERT_TRUE(hostilefiles::make(zero.getFullPathName().toStdString(), hostilefiles::Kind::linkToZero));
+    const testsupport::Watchdog watchdog("tuning imports of a FIFO and a device");
 
     struct Case
     {
@@ -191,6 +198,7 @@ TEST_F(TuningImport, TheMenuTellsWhyAFileWasNotImported)
     for (const auto& c : {Case{"no section", noSection, "no [Tuning] or [Exact Tuning] section"},
                           Case{"missing file", folder.getChildFile("gone.tun"), "could not be read"},
                           Case{"too large", huge, "larger than a tuning file can be"},
+                          Case{"a FIFO", pipe, "could not be read"}, Case{"a device", zero, "could not be read"},
                           Case{"a tuning", fixture(), nullptr}, Case{"cancelled", juce::File(), nullptr}})
     {
         SCOPED_TRACE(c.what);

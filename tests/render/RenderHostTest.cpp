@@ -4,6 +4,7 @@
 // with a message and a non-zero exit code.
 #include "support/ExpectedParameters.h"
 #include "support/HostileFileNames.h"
+#include "support/HostileFiles.h"
 #include "support/Measure.h"
 
 #include <gtest/gtest.h>
@@ -81,8 +82,10 @@ protected:
     {
         // An unreachable display: JUCE would otherwise reach for :0, which may be another
         // test's short-lived Xvfb.
-        std::string command = "cd " + quoted(dir.string()) + " && HOME=" + quoted(dir.string()) + " DISPLAY=:65000 " +
-                              quoted(BRENOR_RENDER_EXE);
+        // The time limit only turns a run that blocks for good (on a FIFO, say) into a failure
+        // (exit code 124) instead of a hang.
+        std::string command = "cd " + quoted(dir.string()) + " && HOME=" + quoted(dir.string()) +
+                              " DISPLAY=:65000 timeout -k 5 90 " + quoted(BRENOR_RENDER_EXE);
         for (const auto& argument : arguments)
             command += " " + quoted(argument);
         command += " > out.txt 2> err.txt";
@@ -293,6 +296,10 @@ TEST_F(RenderHost, BadInputEndsWithAMessageAndNonZeroExit)
     writeText(dir / "huge.brenor", "<Quib-One version=\"6\" volume=\"0.25\"/>");
     fs::resize_file(dir / "huge.brenor", (4 << 20) + 1); // sparse: larger than any preset file
     writeText(dir / "not-a-plugin.so", "plain text");
+    writeText(dir / "deep.brenor", hostilefiles::deepNesting());
+    for (const auto* name : {"pipe.brenor", "pipe.bin", "pipe.mid"})
+        ASSERT_TRUE(hostilefiles::make(dir / name, hostilefiles::Kind::fifo));
+    ASSERT_TRUE(hostilefiles::make(dir / "zero.brenor", hostilefiles::Kind::linkToZero));
 
     struct Case
     {
@@ -318,8 +325,13 @@ TEST_F(RenderHost, BadInputEndsWithAMessageAndNonZeroExit)
         {{"--plugin", "missing.vst3", "--demo"}, 3, "plug-in not found"},
         {{"--plugin", "not-a-plugin.so", "--demo"}, 3, "not a loadable"},
         {{"--plugin", plugin, "--midi", "broken.mid"}, 4, "cannot read MIDI file"},
-        {{"--plugin", plugin, "--midi", "missing.mid"}, 4, "cannot read MIDI file"},
-        {{"--plugin", plugin, "--state", "missing.bin"}, 4, "cannot read state file"},
+        {{"--plugin", plugin, "--midi", "missing.mid"}, 4, "MIDI file not found"},
+        {{"--plugin", plugin, "--midi", "pipe.mid"}, 4, "MIDI file is not a regular file"},
+        {{"--plugin", plugin, "--state", "missing.bin"}, 4, "state file not found"},
+        {{"--plugin", plugin, "--state", "pipe.bin"}, 4, "state file is not a regular file"},
+        {{"--plugin", plugin, "--preset", "pipe.brenor"}, 4, "preset file is not a regular file"},
+        {{"--plugin", plugin, "--preset", "zero.brenor"}, 4, "preset file is not a regular file"},
+        {{"--plugin", plugin, "--preset", "deep.brenor"}, 4, "not an XML document"},
         {{"--plugin", plugin, "--preset", "broken.brenor"}, 4, "not an XML document"},
         {{"--plugin", plugin, "--preset", "missing.brenor"}, 4, "preset file not found"},
         {{"--plugin", plugin, "--preset", "huge.brenor"}, 4, "larger than 4 MiB"},
@@ -456,16 +468,27 @@ TEST_F(RenderHost, TheDemoPhraseIsAudibleThroughEveryFormat)
     }
 }
 
-// Names that are not UTF-8 in the presets folder (listed as every format starts): each format
-// starts, loads the default preset beside them and plays.
-TEST_F(RenderHost, EveryFormatPlaysWithNamesThatAreNotUtf8InThePresetsFolder)
+// Names that are not UTF-8 and files that are not what their names promise in the presets
+// folder (listed and searched as every format starts: a FIFO and devices as "default.brenor" in
+// folders searched before the valid one, a preset too deep to parse elsewhere), and a host state
+// nested too deep to parse: each format starts without blocking and plays.
+TEST_F(RenderHost, EveryFormatPlaysWithHostileNamesAndFilesInThePresetsFolder)
 {
     const auto presets = dir / ".config" / "Marnwell" / "Brenor" / "presets";
     hostilenames::fill(presets);
+    for (size_t i = 0; i < hostilefiles::kRows.size(); ++i)
+    {
+        const auto& row = hostilefiles::kRows[i];
+        const auto path = row.regularFile ? presets / ("Hostile " + std::to_string(i) + ".brenor")
+                                          : presets / ("A" + std::to_string(i)) / "default.brenor";
+        ASSERT_TRUE(hostilefiles::make(path, row.kind)) << row.what;
+    }
+    writeText(dir / "deep-state.bin", hostilefiles::stateBlock(hostilefiles::deepNesting()));
     for (const auto& format : kFormats)
     {
         SCOPED_TRACE(format.name);
-        expectAudibleDemo(dir, render({"--plugin", format.path, "--demo", "--out", "demo.wav", "--float"}));
+        expectAudibleDemo(dir, render({"--plugin", format.path, "--state", "deep-state.bin", "--demo", "--out",
+                                       "demo.wav", "--float"}));
     }
     // Nothing was written beside them: the factory bank is installed only into a folder without
     // sub-folders.

@@ -31,6 +31,13 @@ inline juce::Array<juce::File> unreadableTextFixtures()
     return {folder.getChildFile("parser-overread-1.bin"), folder.getChildFile("parser-overread-2.bin")};
 }
 
+// A preset of 30,000 nested elements (210 KB), on which the framework's recursive parser
+// overflows an 8 MB stack.
+inline juce::File deepNestingFixture()
+{
+    return juce::File(BRENOR_TEST_FIXTURES).getChildFile("unreadable-text").getChildFile("deep-nesting.brenor");
+}
+
 inline juce::File factoryPresetSources()
 {
     return juce::File(BRENOR_FACTORY_PRESETS);

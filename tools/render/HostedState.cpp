@@ -1,4 +1,5 @@
 #include "HostedState.h"
+#include "InputFile.h"
 
 #include "processor/PresetText.h"
 
@@ -62,20 +63,15 @@ juce::MemoryBlock withoutWrapperTrailer(const juce::MemoryBlock& block)
 
 bool presetFileToStateBlock(const juce::File& file, juce::MemoryBlock& block, std::string& error)
 {
-    if (!file.existsAsFile())
-    {
-        error = "preset file not found: " + file.getFullPathName().toStdString();
-        return false;
-    }
-    if (PresetText::isTooLarge(file))
-    {
-        error = "preset file is larger than " + std::to_string(PresetText::kLargestFile >> 20) +
-                " MiB: " + file.getFullPathName().toStdString();
-        return false;
-    }
     // Read as the plug-in reads a preset file: in any of its encodings, and only as text the
     // framework's parser is known to read safely.
-    const auto xml = PresetText::parse(file);
+    OutsideFile::Outcome outcome;
+    const auto xml = PresetText::parse(file, outcome);
+    if (outcome != OutsideFile::Outcome::read)
+    {
+        error = refusal(outcome, "preset", file, PresetText::kLargestFile);
+        return false;
+    }
     if (xml == nullptr)
     {
         error = "preset file is not an XML document: " + file.getFullPathName().toStdString();
@@ -123,7 +119,8 @@ juce::MemoryBlock unwrapFromHost(const juce::String& formatName, const juce::Mem
     if (formatName != "VST3")
         return chunkFromBank(hostState, 0);
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize()));
+    // The wrapper's state is a framework XML block; read it as the plug-in reads one.
+    const auto xml = PresetText::parseStateBlock(hostState.getData(), static_cast<int>(hostState.getSize()));
     if (xml == nullptr)
         return {};
     juce::MemoryBlock component;

@@ -1,4 +1,5 @@
 #include "NoteSchedule.h"
+#include "InputFile.h"
 #include "engine/OutsideText.h"
 
 #include <cmath>
@@ -7,6 +8,9 @@ namespace render
 {
 namespace
 {
+// A phrase of notes is kilobytes; a whole song's MIDI file rarely reaches one megabyte.
+constexpr juce::int64 kLargestMidiFile = juce::int64(16) << 20;
+
 void addNote(Schedule& schedule, double start, int note, int velocity, double duration)
 {
     const auto end = start + duration;
@@ -58,9 +62,12 @@ bool parseNoteList(const std::string& text, Schedule& schedule, std::string& err
 
 bool readMidiFile(const juce::File& file, Schedule& schedule, std::string& error)
 {
-    juce::FileInputStream stream(file);
+    juce::MemoryBlock bytes;
+    if (!readInputFile(file, kLargestMidiFile, "MIDI", bytes, error))
+        return false;
+    juce::MemoryInputStream stream(bytes, false);
     juce::MidiFile midiFile;
-    if (!stream.openedOk() || !midiFile.readFrom(stream))
+    if (!midiFile.readFrom(stream))
     {
         error = "cannot read MIDI file " + file.getFullPathName().toStdString();
         return false;

@@ -5,6 +5,7 @@
 #include "HostEvents.h"
 #include "HostTransport.h"
 #include "HostedState.h"
+#include "InputFile.h"
 #include "NoteSchedule.h"
 #include "RenderOptions.h"
 #include "engine/OutsideText.h"
@@ -31,6 +32,8 @@ enum ExitCode
 // Release tail rendered after the last note when no length is given.
 constexpr double kTailSeconds = 2.0;
 constexpr double kSilentSeconds = 2.0;
+// As much as a CLAP host may hand the plug-in; a state of ours is a few hundred kilobytes.
+constexpr juce::int64 kLargestStateFile = juce::int64(64) << 20;
 
 int fail(int code, const std::string& message)
 {
@@ -127,13 +130,7 @@ bool readStateBlock(const render::Options& options, juce::MemoryBlock& block, st
     if (!options.presetFile.empty())
         return render::presetFileToStateBlock(absoluteFile(options.presetFile), block, error);
 
-    const auto file = absoluteFile(options.stateFile);
-    if (!file.existsAsFile() || !file.loadFileAsData(block))
-    {
-        error = "cannot read state file " + file.getFullPathName().toStdString();
-        return false;
-    }
-    return true;
+    return render::readInputFile(absoluteFile(options.stateFile), kLargestStateFile, "state", block, error);
 }
 
 // Unlike File::replaceWithData, an empty block still leaves an (empty) file.

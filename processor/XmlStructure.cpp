@@ -1,0 +1,259 @@
+#include "processor/XmlStructure.h"
+
+#include <cstddef>
+
+namespace XmlStructure
+{
+namespace
+{
+// The parser's white space for single bytes; other characters it may take as white space
+// (by the locale) stand where this scan refuses anything but a name, "=", a quote or ">".
+bool isSpace(char c)
+{
+    return c == ' ' || (c >= 9 && c <= 13);
+}
+
+// The parser's name characters below 128; it may take letters above that too, which this scan
+// refuses instead.
+bool isNameChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == ':' || c == '.';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isHexDigit(char c)
+{
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+class Scan
+{
+public:
+    Scan(std::string_view textToScan, int deepest) : text(textToScan), deepestNesting(deepest) {}
+
+    bool run()
+    {
+        if (!skipSpaceCommentsAndInstructions())
+            return false;
+        if (at("<!"))
+            return false; // a document type declaration
+        if (!at("<"))
+            return true; // no root element: the parser reads nothing
+        int depth = 0;
+        for (;;)
+        {
+            if (at("</"))
+            {
+                // The parser closes the innermost element at any end tag, whatever its name.
+                const auto end = text.find('>', pos);
+                if (end == std::string_view::npos)
+                    return false;
+                pos = end + 1;
+                if (--depth == 0)
+                    return true;
+            }
+            else if (at("<![CDATA["))
+            {
+                if (!skipPast("]]>", 9))
+                    return false;
+            }
+            else if (at("<!--"))
+            {
+                if (!skipPast("-->", 4))
+                    return false;
+            }
+            else if (at("<!") || at("<?"))
+            {
+                return false;
+            }
+            else if (at("<"))
+            {
+                if (++depth > deepestNesting)
+                    return false;
+                bool empty = false;
+                if (!readStartTag(empty))
+                    return false;
+                if (empty && --depth == 0)
+                    return true;
+            }
+            else if (at("&"))
+            {
+                if (!skipReference())
+                    return false;
+            }
+            else if (pos >= text.size())
+            {
+                return false; // ends inside the root element
+            }
+            else
+            {
+                ++pos;
+            }
+        }
+    }
+
+private:
+    bool at(std::string_view what) const { return text.compare(pos, what.size(), what) == 0; }
+
+    bool skipPast(std::string_view end, size_t opening)
+    {
+        const auto found = text.find(end, pos + opening);
+        if (found == std::string_view::npos)
+            return false;
+        pos = found + end.size();
+        return true;
+    }
+
+    void skipSpace()
+    {
+        while (pos < text.size() && isSpace(text[pos]))
+            ++pos;
+    }
+
+    bool skipSpaceCommentsAndInstructions()
+    {
+        for (;;)
+        {
+            skipSpace();
+            if (at("<!--"))
+            {
+                if (!skipPast("-->", 4))
+                    return false;
+            }
+            else if (at("<?"))
+            {
+                if (!skipPast("?>", 2))
+                    return false;
+            }
+            else
+            {
+                return true;
+            }
+        }
+    }
+
+    bool skipName()
+    {
+        const auto start = pos;
+        while (pos < text.size() && isNameChar(text[pos]))
+            ++pos;
+        return pos > start;
+    }
+
+    // From "<" to past its ">" or "/>"; empty tells which.
+    bool readStartTag(bool& empty)
+    {
+        ++pos;
+        skipSpace(); // the parser allows a gap before the name
+        if (!skipName())
+            return false;
+        for (;;)
+        {
+            skipSpace();
+            if (at("/>"))
+            {
+                pos += 2;
+                empty = true;
+                return true;
+            }
+            if (at(">"))
+            {
+                ++pos;
+                empty = false;
+                return true;
+            }
+            if (!skipName())
+                return false;
+            skipSpace();
+            if (!at("="))
+                return false;
+            ++pos;
+            skipSpace();
+            if (!skipQuoted())
+                return false;
+        }
+    }
+
+    bool skipQuoted()
+    {
+        if (!at("\"") && !at("'"))
+            return false;
+        const char quote = text[pos++];
+        while (pos < text.size() && text[pos] != quote)
+        {
+            if (text[pos] == '&')
+            {
+                if (!skipReference())
+                    return false;
+            }
+            else
+            {
+                ++pos;
+            }
+        }
+        if (pos >= text.size())
+            return false;
+        ++pos;
+        return true;
+    }
+
+    // The parser takes an unknown reference's name up to the next ";", across quotes and tags,
+    // and reads elements out of it; only the references it resolves itself are let through.
+    bool skipReference()
+    {
+        ++pos;
+        for (const std::string_view name : {"amp;", "quot;", "apos;", "lt;", "gt;"})
+        {
+            bool same = pos + name.size() <= text.size();
+            for (size_t i = 0; same && i < name.size(); ++i)
+                same = lower(text[pos + i]) == name[i];
+            if (same)
+            {
+                pos += name.size();
+                return true;
+            }
+        }
+        if (!at("#"))
+            return false;
+        ++pos;
+        const bool hex = at("x") || at("X");
+        if (hex)
+            ++pos;
+        const auto start = pos;
+        unsigned long long code = 0;
+        while (pos < text.size() && (hex ? isHexDigit(text[pos]) : isDigit(text[pos])))
+        {
+            const char c = lower(text[pos++]);
+            if (code <= 0x10ffff)
+                code = code * (hex ? 16 : 10) + static_cast<unsigned>(isDigit(c) ? c - '0' : c - 'a' + 10);
+        }
+        const auto digits = pos - start;
+        if (digits == 0 || digits > (hex ? 8u : 12u) || !at(";"))
+            return false;
+        ++pos;
+        // The parser appends the code as it stands; one that is no character (nothing, a
+        // surrogate, past U+10FFFF) would leave malformed UTF-8 inside a framework string.
+        return code != 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
+    }
+
+    const std::string_view text;
+    const int deepestNesting;
+    size_t pos = 0;
+};
+} // namespace
+
+bool isSafeToParse(std::string_view text, int deepestNesting)
+{
+    return Scan(text, deepestNesting).run();
+}
+} // namespace XmlStructure

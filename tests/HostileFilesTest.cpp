@@ -1,0 +1,201 @@
+// Files that are not what their names promise where the processor looks by itself at start: as
+// "default.brenor" and as the settings file. Each start ends in bounded time and memory, keeps
+// every file as it was (a settings file it cannot read is set aside), and the plug-in plays.
+// Also the environment that names the settings folder: HOME and XDG_CONFIG_HOME are used only
+// when they are well-formed UTF-8.
+#include "support/HostileFiles.h"
+#include "processor/QuibAudioProcessor.h"
+#include "processor/QuibProperties.h"
+#include "support/PresetFolders.h"
+#include "support/Watchdog.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// For the life of the object, the environment variable holds the given bytes (or is unset).
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char* variableName, const std::optional<std::string>& value) : name(variableName)
+    {
+        if (const char* old = std::getenv(name))
+            before = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedVariable()
+    {
+        if (before)
+            setenv(name, before->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name;
+    std::optional<std::string> before;
+};
+
+// A fresh folder below the test's own HOME.
+fs::path freshFolder(const std::string& name)
+{
+    const auto folder = fs::path(std::getenv("HOME")) / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+// Plays a chord for half a second: the peak, or -1 when a sample was not finite.
+float peakOfAChord(QuibAudioProcessor& processor)
+{
+    constexpr int kBlock = 512;
+    processor.setRateAndBufferSizeDetails(44100.0, kBlock);
+    processor.prepareToPlay(44100.0, kBlock);
+    juce::AudioBuffer<float> buffer(2, kBlock);
+    float peak = 0.0f;
+    for (int block = 0; block < 44; ++block)
+    {
+        juce::MidiBuffer midi;
+        if (block == 0)
+            for (const int note : {48, 60, 64})
+                midi.addEvent(juce::MidiMessage::noteOn(1, note, 0.9f), 0);
+        buffer.clear();
+        processor.processBlock(buffer, midi);
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < kBlock; ++i)
+            {
+                const float sample = buffer.getSample(channel, i);
+                if (!std::isfinite(sample))
+                    return -1.0f;
+                peak = std::max(peak, std::abs(sample));
+            }
+    }
+    return peak;
+}
+
+// Every kind of hostile file, first as "default.brenor" at the top of the presets folder (a
+// valid default waits in a sub-folder), then as the settings file.
+TEST(HostileFiles, TheProcessorStartsAndPlaysWithThemAsDefaultPresetOrSettings)
+{
+    for (const auto& row : hostilefiles::kRows)
+    {
+        SCOPED_TRACE(row.what);
+        {
+            const auto home = freshFolder("default-preset");
+            const ScopedVariable useHome("HOME", home.string());
+            const auto presets = fs::path(presetfolders::fallbackPresetsFolder().getFullPathName().toStdString());
+            ASSERT_TRUE(hostilefiles::make(presets / "default.brenor", row.kind));
+            const auto valid = presets / "Bank" / "default.brenor";
+            fs::create_directories(valid.parent_path());
+            std::ofstream(valid, std::ios::binary) << "<Quib-One version=\"6\" volume=\"0.4\"/>";
+
+            const testsupport::Watchdog watchdog(std::string("default.brenor as ") + row.what);
+            QuibAudioProcessor processor;
+            // A FIFO or a device is left out of the search, which goes on to the sub-folder; a
+            // regular file is found first and fails to load, leaving the built-in sound.
+            if (row.regularFile)
+                EXPECT_EQ(processor.getCurrentPresetName(), "Default");
+            else
+                EXPECT_EQ(processor.getCurrentPresetPath(), juce::String(valid.string()));
+            EXPECT_GT(peakOfAChord(processor), 0.01f);
+            EXPECT_TRUE(fs::exists(fs::symlink_status(presets / "default.brenor"))) << "left where it was";
+        }
+        {
+            const auto home = freshFolder("settings");
+            const ScopedVariable useHome("HOME", home.string());
+            const auto settings = fs::path(QuibPropertiesBase::settingsFile().getFullPathName().toStdString());
+            ASSERT_TRUE(hostilefiles::make(settings, row.kind));
+
+            const testsupport::Watchdog watchdog(std::string("Brenor.xml as ") + row.what);
+            QuibAudioProcessor processor;
+            EXPECT_GT(peakOfAChord(processor), 0.01f);
+            // Set aside under another name, the link as a link; the settings start afresh and are
+            // saved as a file of their own.
+            EXPECT_TRUE(fs::exists(fs::symlink_status(settings.string() + ".unreadable")));
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(settings)));
+        }
+    }
+}
+
+// The settings of a start whose file cannot be set aside stay in memory: the file is neither
+// read nor replaced.
+TEST(HostileFiles, ASettingsFileThatCannotBeSetAsideIsLeftAlone)
+{
+    const auto settings = fs::path(QuibPropertiesBase::settingsFile().getFullPathName().toStdString());
+    ASSERT_TRUE(hostilefiles::make(settings, hostilefiles::Kind::fifo));
+    // A folder that is not empty cannot be replaced by a rename.
+    fs::create_directories(settings.string() + ".unreadable/kept");
+
+    const testsupport::Watchdog watchdog("a FIFO as Brenor.xml that cannot be set aside");
+    QuibProperties properties(nullptr, 0);
+    properties.setValue("scale", "1.5");
+    EXPECT_EQ(properties.getValue("scale", {}), "1.5");
+    EXPECT_TRUE(fs::is_fifo(settings));
+    EXPECT_EQ(properties.getPresetsDirectory(), "") << "no folder to keep presets in";
+}
+
+// HOME and XDG_CONFIG_HOME that are not UTF-8: an overlong "/" (C0 AF) would otherwise read as a
+// separator and lead into another folder. An unusable XDG_CONFIG_HOME counts as unset; without a
+// usable HOME the settings stay in memory, no bank is installed, nothing is written, and the
+// built-in sound plays.
+TEST(HostileFiles, TheEnvironmentNamesTheSettingsFolderOnlyInUtf8)
+{
+    const auto base = freshFolder("environment");
+    fs::create_directories(base / "xdg" / "z");
+    fs::create_directories(base / "home");
+    fs::create_directories(base / "other");
+    const auto home = (base / "home").string();
+
+    const struct
+    {
+        const char* what;
+        std::optional<std::string> homeValue, xdgValue;
+        std::optional<fs::path> expectedFolder; // where Marnwell/Brenor.xml lands; none: in memory
+    } cases[] = {
+        {"a usable XDG_CONFIG_HOME", home, (base / "xdg").string(), base / "xdg"},
+        {"a relative XDG_CONFIG_HOME", home, std::string("xdg"), base / "home" / ".config"},
+        {"an XDG_CONFIG_HOME that is not UTF-8", home, (base / "xdg").string() + "\xc0\xafz",
+         base / "home" / ".config"},
+        {"a HOME that is not UTF-8", (base / "other").string() + "\xc0\xaf\xff", std::nullopt, std::nullopt},
+        {"a relative HOME", std::string("home"), std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const ScopedVariable useHome("HOME", c.homeValue);
+        const ScopedVariable useXdg("XDG_CONFIG_HOME", c.xdgValue);
+        {
+            QuibAudioProcessor processor;
+            // With a settings folder the factory bank is installed and its default loaded.
+            EXPECT_EQ(processor.getCurrentPresetName(), c.expectedFolder ? "default" : "Default");
+            EXPECT_GT(peakOfAChord(processor), 0.01f);
+        }
+        if (c.expectedFolder)
+        {
+            EXPECT_EQ(QuibPropertiesBase::settingsFile().getFullPathName(),
+                      juce::String((*c.expectedFolder / "Marnwell" / "Brenor.xml").string()));
+            EXPECT_TRUE(fs::is_regular_file(*c.expectedFolder / "Marnwell" / "Brenor.xml"));
+            EXPECT_TRUE(fs::exists(*c.expectedFolder / "Marnwell" / "Brenor" / "presets" / "default.brenor"));
+            fs::remove_all(*c.expectedFolder / "Marnwell");
+        }
+        else
+        {
+            EXPECT_EQ(QuibPropertiesBase::settingsFile(), juce::File());
+        }
+        EXPECT_TRUE(fs::is_empty(base / "xdg" / "z")) << "nothing written into the folder a malformed path names";
+        EXPECT_TRUE(fs::is_empty(base / "other")) << "nothing written into the folder a malformed home names";
+    }
+}
+} // namespace

@@ -1,0 +1,85 @@
+// Files that are not what their names promise, as a crafted download or an unlucky user may
+// leave them in the presets or settings folder: a FIFO (opening it for reading waits for a
+// writer), a link to one, a link to /dev/zero (it never ends), and a preset nested 30,000
+// elements deep (the framework's recursive parser overflows an 8 MB stack on it). Plain C++, for
+// the render host tests too.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace hostilefiles
+{
+enum class Kind
+{
+    fifo,
+    linkToFifo,
+    linkToZero,
+    deepNesting
+};
+
+struct Row
+{
+    const char* what;
+    Kind kind;
+    bool regularFile; // listed and opened like any file; the others are left out of listings
+};
+
+inline const std::vector<Row> kRows{
+    {"a FIFO", Kind::fifo, false},
+    {"a link to a FIFO", Kind::linkToFifo, false},
+    {"a link to /dev/zero", Kind::linkToZero, false},
+    {"a preset nested 30,000 elements deep", Kind::deepNesting, true},
+};
+
+// 210 KB: the root element of a preset, then 30,000 nested elements.
+inline std::string deepNesting()
+{
+    std::string text = "<Quib-One version=\"6\">";
+    text.reserve(210100);
+    for (int i = 0; i < 30000; ++i)
+        text += "<a>";
+    for (int i = 0; i < 30000; ++i)
+        text += "</a>";
+    return text + "</Quib-One>";
+}
+
+// A block as the plug-in's host state: "VC2!", the little-endian length, the text and a zero byte.
+inline std::string stateBlock(const std::string& text)
+{
+    std::string block = "VC2!";
+    for (int i = 0; i < 4; ++i)
+        block += static_cast<char>((text.size() >> (8 * i)) & 0xff);
+    return block + text + '\0';
+}
+
+// Makes the hostile kind of file at path (its folder is created); a link's FIFO lies beside it.
+inline bool make(const std::filesystem::path& path, Kind kind)
+{
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    switch (kind)
+    {
+        case Kind::fifo:
+            return mkfifo(path.c_str(), 0644) == 0;
+        case Kind::linkToFifo:
+        {
+            const auto target = path.parent_path() / (path.filename().string() + ".fifo");
+            if (mkfifo(target.c_str(), 0644) != 0)
+                return false;
+            std::filesystem::create_symlink(target, path, error);
+            return !error;
+        }
+        case Kind::linkToZero:
+            std::filesystem::create_symlink("/dev/zero", path, error);
+            return !error;
+        case Kind::deepNesting:
+            std::ofstream(path, std::ios::binary) << deepNesting();
+            return std::filesystem::file_size(path, error) > 200000;
+    }
+    return false;
+}
+} // namespace hostilefiles
