@@ -7,6 +7,7 @@
 #include "plugin/clap/ClapMessageLoop.h"
 #include "plugin/clap/ClapParameters.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -515,18 +516,30 @@ bool Instance::loadState(const clap::InputStream* stream)
 {
     if (stream == nullptr || stream->read == nullptr)
         return false;
-    juce::MemoryBlock bytes;
-    char chunk[4096];
+    // The block grows by doubling: appending each piece to a block of the exact size would copy
+    // the whole state again at every piece. One byte past the limit is asked for, so a state
+    // larger than the limit is refused without reading the rest.
+    juce::MemoryBlock bytes(64 * 1024);
+    size_t filled = 0;
     for (;;)
     {
-        const auto result = stream->read(stream, chunk, sizeof(chunk));
+        if (filled == bytes.getSize())
+        {
+            if (filled > kMaxStateBytes)
+                return false;
+            bytes.setSize(std::min(filled * 2, kMaxStateBytes + 1));
+        }
+        const auto room = bytes.getSize() - filled;
+        const auto result = stream->read(stream, static_cast<char*>(bytes.getData()) + filled, room);
         if (result == 0)
             break;
-        if (result < 0 || static_cast<uint64_t>(result) > sizeof(chunk) ||
-            bytes.getSize() + static_cast<size_t>(result) > kMaxStateBytes)
+        if (result < 0 || static_cast<uint64_t>(result) > room)
             return false;
-        bytes.append(chunk, static_cast<size_t>(result));
+        filled += static_cast<size_t>(result);
     }
+    if (filled > kMaxStateBytes)
+        return false;
+    bytes.setSize(filled);
     bool applied = true;
     {
         // The host restores this state: its values are not changes to report back.

@@ -2,8 +2,10 @@
 // few bytes per call, restored into a second instance that then sounds the same, and state the
 // plug-in cannot use changes nothing.
 #include "ClapTestSupport.h"
+#include "support/HostileFiles.h"
 #include "support/Measure.h"
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -99,6 +101,8 @@ TEST(ClapState, UnusableStateIsRefusedAndChangesNothing)
         {"wrong magic", block("VC3!", document)},
         {"text that does not parse", block("VC2!", "volume = 0.25, no document")},
         {"the first half of a state", firstHalf},
+        // The framework's recursive parser overflows the stack on it: a crafted project.
+        {"a document nested 30,000 deep", block("VC2!", hostilefiles::deepNesting())},
     };
     for (const auto& c : cases)
     {
@@ -139,6 +143,21 @@ TEST(ClapState, StreamErrorsFailTheCall)
     EXPECT_FALSE(state->load(&p, &failingRead));
     EXPECT_FALSE(state->save(&p, &failingWrite));
     EXPECT_FALSE(state->save(&p, &stuckWrite)); // a stream that takes nothing would loop forever
+
+    // A stream that never ends is read only to one byte past the largest state, then refused.
+    struct Endless
+    {
+        clap::InputStream stream;
+        uint64_t delivered = 0;
+    } endless{{nullptr, [](const clap::InputStream* s, void* buffer, uint64_t size) -> int64_t {
+                   auto* self = static_cast<Endless*>(s->context);
+                   std::memset(buffer, ' ', static_cast<size_t>(size));
+                   self->delivered += size;
+                   return static_cast<int64_t>(size);
+               }}};
+    endless.stream.context = &endless;
+    EXPECT_FALSE(state->load(&p, &endless.stream));
+    EXPECT_EQ(endless.delivered, (64u << 20) + 1u);
     EXPECT_NEAR(plugin->value(parameterId(*plugin, "Volume")).value_or(-1.0), 0.5, 1e-6);
 }
 } // namespace
