@@ -417,6 +417,92 @@ TEST_F(RenderHost, PresetAndStateReachThePluginThroughEveryFormat)
     }
 }
 
+// Bytes in the order the VST3 wrapper reads them: little-endian words, big-endian VST2 headers.
+std::string littleEndian(uint64_t value, int size)
+{
+    std::string bytes;
+    for (int i = 0; i < size; ++i)
+        bytes += static_cast<char>((value >> (8 * i)) & 0xff);
+    return bytes;
+}
+
+std::string bigEndian(uint32_t value)
+{
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+            static_cast<char>(value)};
+}
+
+// The framework's stream form of a count: its length in bytes, then the bytes.
+std::string compressedCount(uint32_t value)
+{
+    std::string bytes = littleEndian(value, 4);
+    while (!bytes.empty() && bytes.back() == '\0')
+        bytes.pop_back();
+    return static_cast<char>(bytes.size()) + bytes;
+}
+
+// A state as the VST3 wrapper stores it: the plug-in's block, a zero word, the wrapper's private
+// section, that section's size and the name that marks it.
+std::string withPrivateSection(const std::string& state, const std::string& section, uint64_t declaredSize)
+{
+    return state + littleEndian(0, 8) + section + littleEndian(declaredSize, 8) + "JUCEPrivateData";
+}
+
+// Host states that lie about their own layout, given to the VST3 wrapper: a private section
+// larger than the state, a section whose tree claims two billion children or nests 200,000
+// deep, VST2 bank headers and a VST3 preset file whose lengths and offsets point outside the
+// bytes. None may crash the host; a state whose private section does not fit is not used, the
+// others are used without their broken parts, or ignored as the plug-in ignores what is no state.
+TEST_F(RenderHost, Vst3StatesWhoseLayoutLiesNeitherCrashNorReadOutsideTheirBytes)
+{
+    const auto quiet = hostilefiles::stateBlock("<Quib-One version=\"6\" volume=\"0.25\"/>"); // -24.08 dB
+    const std::string tree = "JUCEPrivateData" + std::string(1, '\0');
+    const std::string bypassOff =
+        tree + compressedCount(1) + "Bypass" + std::string(1, '\0') + compressedCount(1) + '\x03' + compressedCount(0);
+    const std::string manyChildren = tree + compressedCount(0) + compressedCount(0x7fffffff);
+    std::string deep = tree + compressedCount(0) + compressedCount(1);
+    for (int i = 0; i < 200000; ++i)
+        deep += "a" + std::string(1, '\0') + compressedCount(0) + compressedCount(1);
+    deep += "a" + std::string(1, '\0') + compressedCount(0) + compressedCount(0);
+
+    std::string shortBank = "CcnK" + bigEndian(100) + "FBCh";
+    std::string vstwPastTheEnd = "VstW" + bigEndian(0x7ffffff0) + bigEndian(1) + "CcnK";
+    std::string presetPastTheEnd = "VST3" + littleEndian(1, 4) + std::string(32, 'A') + littleEndian(0x7ffffff0, 8);
+    std::string presetNegativeChunk = "VST3" + littleEndian(1, 4) + std::string(32, 'A') + littleEndian(48, 8) +
+                                      "List" + littleEndian(1, 4) + "Comp" + littleEndian(uint64_t(-1000), 8) +
+                                      littleEndian(1000, 8);
+
+    const std::string defaultVolume = "-12.04 dB", stateVolume = "-24.08 dB";
+    const struct
+    {
+        const char* what;
+        std::string state;
+        const std::string& volume;
+    } cases[] = {
+        {"a private section of the wrapper's own (the control)", withPrivateSection(quiet, bypassOff, bypassOff.size()),
+         stateVolume},
+        {"a private section larger than the state", withPrivateSection(quiet, bypassOff, uint64_t(1) << 62),
+         defaultVolume},
+        {"a private section one byte larger than the bytes before it",
+         withPrivateSection(quiet, bypassOff, quiet.size() + bypassOff.size() + 1), defaultVolume},
+        {"a private tree of two billion children", withPrivateSection(quiet, manyChildren, manyChildren.size()),
+         stateVolume},
+        {"a private tree nested 200,000 deep", withPrivateSection(quiet, deep, deep.size()), stateVolume},
+        {"a VST2 bank shorter than its header", shortBank, defaultVolume},
+        {"a VST2 wrapper block whose header runs past the end", vstwPastTheEnd, defaultVolume},
+        {"a VST3 preset file whose chunk list lies past the end", presetPastTheEnd, defaultVolume},
+        {"a VST3 preset file with a chunk before its start", presetNegativeChunk, defaultVolume},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        writeText(dir / "state.bin", c.state);
+        const auto run = render({"--plugin", BRENOR_VST3_BUNDLE, "--state", "state.bin", "--list"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(split(split(run.out, '\n').at(0), '\t').at(3), c.volume);
+    }
+}
+
 // Preset files other programs saved in UTF-16 or Latin-1 are read as the plug-in reads them.
 TEST_F(RenderHost, PresetFilesInOtherEncodingsReachThePlugin)
 {
