@@ -102,10 +102,4 @@ bool isRegularFile(const juce::File& file)
     struct stat info;
     return file != juce::File() && stat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode);
 }
-
-bool existsAtAll(const juce::File& file)
-{
-    struct stat info;
-    return file != juce::File() && lstat(file.getFullPathName().toRawUTF8(), &info) == 0;
-}
 } // namespace OutsideFile

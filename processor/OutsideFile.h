@@ -30,7 +30,4 @@ Contents read(const juce::File& file, juce::int64 largest);
 
 // Whether the name is a regular file, through links; without opening it.
 bool isRegularFile(const juce::File& file);
-
-// Whether anything, a broken link included, stands under the name.
-bool existsAtAll(const juce::File& file);
 } // namespace OutsideFile
