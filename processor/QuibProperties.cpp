@@ -134,7 +134,7 @@ bool isReadableSettings(const juce::File& file)
 
 // A settings file that cannot be read safely is kept beside it under another name, and the
 // settings start afresh. When it cannot be moved, the settings stay in memory (File()), so it is
-// neither read nor overwritten.
+// neither read nor overwritten; the presets folder beside it is still used.
 juce::File usableSettingsFile(const juce::File& file)
 {
     if (file == juce::File() || isReadableSettings(file))
@@ -158,7 +158,7 @@ bool isSafeBankPath(const juce::String& path)
 } // namespace
 
 QuibPropertiesBase::QuibPropertiesBase(const void* bankData, size_t bankSize)
-    : factoryBankData(bankData), factoryBankSize(bankSize)
+    : factoryBankData(bankData), factoryBankSize(bankSize), settingsLocation(settingsFile())
 {
     options.applicationName = applicationName;
     options.filenameSuffix = "xml";
@@ -171,7 +171,7 @@ QuibPropertiesBase::QuibPropertiesBase(const void* bankData, size_t bankSize)
     options.storageFormat = juce::PropertiesFile::storeAsXML;
 
     // Over File() the framework's properties are kept in memory only: nothing is read or saved.
-    userSettings = std::make_unique<juce::PropertiesFile>(usableSettingsFile(settingsFile()), options);
+    userSettings = std::make_unique<juce::PropertiesFile>(usableSettingsFile(settingsLocation), options);
 }
 
 QuibPropertiesBase::~QuibPropertiesBase()
@@ -247,11 +247,10 @@ juce::String QuibPropertiesBase::getPresetsDirectory()
             return withTrailingSeparator(special);
     }
 
-    // Settings kept in memory have no folder; the plug-in then writes no presets anywhere.
-    if (userSettings->getFile() == juce::File())
+    // Without a usable home there is no folder: the plug-in then writes no presets anywhere.
+    if (settingsLocation == juce::File())
         return {};
-    const auto fallback =
-        userSettings->getFile().getParentDirectory().getChildFile(applicationName).getChildFile("presets");
+    const auto fallback = settingsLocation.getParentDirectory().getChildFile(applicationName).getChildFile("presets");
     fallback.createDirectory();
     return withTrailingSeparator(fallback.getFullPathName());
 }

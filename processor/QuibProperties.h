@@ -14,8 +14,8 @@ public:
 
     // The presets folder, ending in a separator: "Brenor/presets" beside the plug-in file
     // when it exists, else the "specialPresetsDirectory" setting when it names an existing
-    // writable folder, else "Brenor/presets" beside the settings file (created); empty when
-    // the settings are kept in memory only.
+    // writable folder, else "Brenor/presets" beside the settings file (created); empty
+    // without a usable home.
     virtual juce::String getPresetsDirectory();
 
     // Writes the bank's presets into the presets folder while that folder holds no
@@ -59,6 +59,9 @@ protected:
     std::unique_ptr<juce::PropertiesFile> userSettings;
     const void* factoryBankData;
     size_t factoryBankSize;
+    // Where the settings file belongs (File() without a usable home), also when a file there
+    // that cannot be read keeps the settings in memory.
+    const juce::File settingsLocation;
 };
 
 class QuibProperties : public QuibPropertiesBase

@@ -130,7 +130,7 @@ TEST(HostileFiles, TheProcessorStartsAndPlaysWithThemAsDefaultPresetOrSettings)
 }
 
 // The settings of a start whose file cannot be set aside stay in memory: the file is neither
-// read nor replaced.
+// read nor replaced. The presets folder beside it is still used.
 TEST(HostileFiles, ASettingsFileThatCannotBeSetAsideIsLeftAlone)
 {
     const auto settings = fs::path(QuibPropertiesBase::settingsFile().getFullPathName().toStdString());
@@ -143,7 +143,7 @@ TEST(HostileFiles, ASettingsFileThatCannotBeSetAsideIsLeftAlone)
     properties.setValue("scale", "1.5");
     EXPECT_EQ(properties.getValue("scale", {}), "1.5");
     EXPECT_TRUE(fs::is_fifo(settings));
-    EXPECT_EQ(properties.getPresetsDirectory(), "") << "no folder to keep presets in";
+    EXPECT_EQ(properties.getPresetsDirectory(), presetfolders::fallbackPresetsFolder().getFullPathName() + "/");
 }
 
 // HOME and XDG_CONFIG_HOME that are not UTF-8: an overlong "/" (C0 AF) would otherwise read as a
