@@ -2,6 +2,7 @@
 
 #include "engine/ParameterAccess.h"
 #include "engine/SyncedRates.h"
+#include "engine/midi/QuibMidiProcessor.h"
 #include "engine/tuning/MtsClient.h"
 
 #include <cmath>
@@ -244,8 +245,10 @@ float lfoRate(float v, bool synced, float bpm)
 constexpr float kSmootherFactors[PL::numSmoothers] = {2000, 2000, 2000, 300, 300, 300, 300, 300, 300, 300, 300};
 } // namespace
 
-ParamListener::ParamListener(juce::AudioProcessorValueTreeState& state, const std::atomic<bool>& legacy)
-    : params(state), legacyMode(legacy), midiLearnMap(state), mtsClient(std::make_unique<MtsClient>())
+ParamListener::ParamListener(juce::AudioProcessorValueTreeState& state, const std::atomic<bool>& legacy,
+                             QuibMidiProcessorBase* handOverToUse)
+    : params(state), legacyMode(legacy), midiLearnMap(state), mtsClient(std::make_unique<MtsClient>()),
+      handOver(handOverToUse)
 {
     for (const auto& text : ParameterAccess::allParameterIds(state))
         if (const auto id = ParameterIds::find(text))
@@ -407,8 +410,15 @@ void ParamListener::apply(ParamId id, float v)
             ratesPending.store(true, std::memory_order_release);
             break;
         case Map::midiClear:
+            // A trigger: it acts as it rises and then returns to 0, so the next press rises
+            // again and a saved project never holds it pressed. The return notifies the host,
+            // which this thread (perhaps the audio thread) may not do, so the hand-over does it.
             if (v > 0.5f)
+            {
                 midiLearnMap.clear();
+                if (handOver != nullptr)
+                    handOver->requestReturnToZero(ParamId::midiclear);
+            }
             break;
     }
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 class MtsClient;
+class QuibMidiProcessorBase;
 
 class ParamListener : public juce::AudioProcessorValueTreeState::Listener
 {
@@ -33,8 +34,10 @@ public:
     using B = dsp::Relaxed<bool>;
 
     // legacyMode: the processor's compatibility switch, which maps the cutoffs unscaled; it
-    // outlives the listener.
-    ParamListener(juce::AudioProcessorValueTreeState& state, const std::atomic<bool>& legacyMode);
+    // outlives the listener. handOver, when given, outlives it too and returns "midi clear"
+    // to 0 after each clear; without it the control stays where it was set.
+    ParamListener(juce::AudioProcessorValueTreeState& state, const std::atomic<bool>& legacyMode,
+                  QuibMidiProcessorBase* handOver = nullptr);
     ~ParamListener() override;
 
     // The first call registers for every parameter and applies every current value. Each
@@ -166,6 +169,7 @@ private:
     void applyCurrent(ParamId id);
     void deriveRates();
 
+    QuibMidiProcessorBase* handOver;
     std::vector<ParamId> hostOrder; // every parameter, in host order
     bool registered = false;
 

@@ -1,6 +1,7 @@
 #include "engine/SynthEngine.h"
 
 #include "engine/ParameterAccess.h"
+#include "engine/midi/QuibMidiProcessor.h"
 
 namespace
 {
@@ -18,7 +19,7 @@ SynthEngine::SynthEngine(juce::AudioProcessorValueTreeState& state, QuibMidiProc
                          const std::atomic<bool>& legacyMode)
     : params(state)
 {
-    paramListener = std::make_unique<ParamListener>(params, legacyMode);
+    paramListener = std::make_unique<ParamListener>(params, legacyMode, &midiProcessor);
     paramListener->setSampleRate(22050.0f);
 
     freeEnvelope = std::make_unique<FreeEnvelope>();

@@ -88,9 +88,12 @@ void QuibAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
     auto document = createPresetXml();
     PresetDetails::write(*document, presetDetails);
     document->setAttribute(PresetSections::statePresetPath, currentPresetPath.get());
+    // "midiclear" is saved released: a clear pressed just before the save has acted already,
+    // though its return to 0 may not have come yet.
     for (const ParamId id : {ParamId::midilearn, ParamId::midiclear, ParamId::midilock})
         if (juce::AudioProcessorParameter* parameter = params->getParameter(id))
-            document->setAttribute(ParameterIds::text(id), static_cast<double>(parameter->getValue()));
+            document->setAttribute(ParameterIds::text(id),
+                                   id == ParamId::midiclear ? 0.0 : static_cast<double>(parameter->getValue()));
     // "VC2!", the text's byte count, the single-line document, a zero byte.
     copyXmlToBinary(*document, destData);
 }

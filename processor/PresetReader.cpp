@@ -93,8 +93,8 @@ void QuibAudioProcessor::applyDocument(const juce::XmlElement* element, Document
     if (isDocument)
         params->legacyMode = element->getBoolAttribute("legacymode", false);
 
-    // The host state keeps the MIDI-learn controls. A clear it carries comes before its map,
-    // so it never empties the map the same state brings.
+    // The host state keeps the MIDI-learn controls. A clear that an older state carries
+    // pressed comes before its map, so it never empties the map the same state brings.
     auto restoreSessionControl = [&](ParamId id) {
         const auto name = ParameterIds::text(id);
         if (kind != DocumentKind::hostState || !isDocument || !element->hasAttribute(name))

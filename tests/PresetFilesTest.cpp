@@ -183,8 +183,8 @@ TEST_F(PresetTest, StateRoundTripRestoresValuesNameAndSections)
 }
 
 // The host state keeps the session's MIDI-learn controls, which presets never carry: a host
-// that moves them after saving gets them back, whatever it moved them to, and a clear the
-// state carries never empties the map the same state restores.
+// that moves them after saving gets them back, whatever it moved them to. A clear pressed at
+// the save (its return to 0 still to come) is saved released and leaves the map alone.
 TEST_F(PresetTest, StateKeepsTheMidiLearnControls)
 {
     const struct
@@ -216,9 +216,10 @@ TEST_F(PresetTest, StateKeepsTheMidiLearnControls)
         processor->setStateInformation(block.getData(), static_cast<int>(block.getSize()));
 
         EXPECT_EQ(value("midilearn"), c.learn);
-        EXPECT_EQ(value("midiclear"), c.clear);
+        EXPECT_EQ(value("midiclear"), 0.0f);
         EXPECT_EQ(value("midilock"), c.lock);
         EXPECT_EQ(map.get(10), "pan");
+        EXPECT_EQ(map.get(11), "volume");
     }
 
     // A preset file saved from the same session carries none of the three.

@@ -115,6 +115,12 @@ void QuibMidiProcessorBase::changeParameter(ParamId id, float value)
     changeParameter(hostIndexOf(id), value);
 }
 
+void QuibMidiProcessorBase::requestReturnToZero(ParamId id)
+{
+    returnRequested[static_cast<size_t>(ParameterIds::tableIndex(id))].store(true, std::memory_order_release);
+    returnsPending.store(true, std::memory_order_release);
+}
+
 void QuibMidiProcessorBase::timerCallback()
 {
     auto read = readCount.load(std::memory_order_relaxed);
@@ -136,6 +142,25 @@ void QuibMidiProcessorBase::timerCallback()
                       unpackSequence(packed, publishedSequence.load(std::memory_order_acquire)));
         }
     }
+
+    // After the queued changes, so a press that came through the queue in this tick is
+    // released in it too.
+    if (returnsPending.exchange(false, std::memory_order_acq_rel))
+        for (size_t i = 0; i < returnRequested.size(); ++i)
+            if (returnRequested[i].exchange(false, std::memory_order_acq_rel))
+                returnToZero(hostIndexById[i]);
+}
+
+void QuibMidiProcessorBase::returnToZero(int hostIndex)
+{
+    if (!juce::isPositiveAndBelow(hostIndex, numParameters()))
+        return;
+    auto* parameter = parameters[(size_t)hostIndex];
+    if (parameter == nullptr || parameter->getValue() == 0.0f)
+        return;
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost(0.0f);
+    parameter->endChangeGesture();
 }
 
 void QuibMidiProcessorBase::apply(int hostIndex, float value, uint64_t sequence)

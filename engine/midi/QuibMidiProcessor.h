@@ -4,6 +4,10 @@
 // thread while the host plays in real time. While the host renders offline the change is
 // applied at once instead. Also holds the reader over the block's MIDI events.
 //
+// The same timer returns a momentary control ("midi clear") to 0 once it has acted, as a
+// complete gesture: the host may only be told of a plug-in's own change from the message
+// thread.
+//
 // The hand-over is a preallocated single-producer, single-consumer ring, so the audio
 // thread never allocates. When the ring is full a change goes to a per-parameter slot that
 // keeps only the latest value; every change carries a sequence number and the consumer
@@ -43,6 +47,10 @@ public:
     void changeParameter(int hostIndex, float value);
     void changeParameter(ParamId id, float value);
 
+    // Any thread, without a lock or an allocation: the next tick sets the parameter back to
+    // 0 between a gesture's begin and end, unless it already is 0.
+    void requestReturnToZero(ParamId id);
+
     bool rendersOffline() const { return processor.isNonRealtime(); }
 
     // Host index of a parameter, or -1 when the processor lacks it. Neither locks nor
@@ -70,6 +78,7 @@ private:
     uint64_t nextSequence();
     void apply(int hostIndex, float value, uint64_t sequence);
     void setAndNotify(int hostIndex, float value);
+    void returnToZero(int hostIndex);
 
     const juce::AudioProcessorValueTreeState& state;
     juce::AudioProcessor& processor;
@@ -93,6 +102,10 @@ private:
     // Consumer only: sequence of the last applied value per parameter.
     std::vector<uint64_t> appliedSequence;
     uint64_t sequenceCounter = 0; // producer only
+
+    // By table position: a return to 0 asked for; the flag says whether any is.
+    std::array<std::atomic<bool>, ParameterIds::numParameters> returnRequested{};
+    std::atomic<bool> returnsPending{false};
 
     juce::MidiBufferIterator readPosition, readEnd;
 

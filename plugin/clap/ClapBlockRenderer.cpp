@@ -138,7 +138,10 @@ void ClapBlockRenderer::handleEvent(const clap::EventHeader& event, uint32_t sam
                 // Channel messages only: system messages mean nothing to the synth.
                 const uint8_t status = message->data[0];
                 if (status >= 0x80 && status < 0xf0)
+                {
                     addMidi(message->data, juce::MidiMessage::getMessageLengthFromFirstByte(status), sample);
+                    noteTracker.midiMessage(*message);
+                }
             }
             break;
 
@@ -161,10 +164,10 @@ void ClapBlockRenderer::addNoteOff(int channel, int key, double velocity, uint32
 
 void ClapBlockRenderer::choke(const clap::NoteEvent& note, uint32_t sample)
 {
-    // The host's notes let go as by a note-off first (the MPE instrument and the held-key
-    // lists forget them), then the keys' voices stop. A note named by its key alone may have
-    // come as MIDI, which the tracker does not know; a choke of every key and channel stops
-    // every voice.
+    // The matching notes, CLAP notes and MIDI notes alike, let go as by a note-off first (the
+    // MPE instrument and the held-key lists forget them), then the keys' voices stop. A key
+    // named outright stops even when the tracker holds no note of it (one dropped when it was
+    // full); a choke of every key and channel stops every voice.
     const bool everyKey = note.key < 0 && note.channel < 0 && note.noteId < 0;
     const bool namedKey = note.key >= 0 && note.key < 128 && note.noteId < 0;
     if (namedKey && note.channel >= 0 && note.channel < 16)

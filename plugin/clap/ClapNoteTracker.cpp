@@ -2,11 +2,36 @@
 
 void ClapNoteTracker::noteOn(const clap::NoteEvent& event)
 {
+    start({event.noteId, event.portIndex, event.channel, event.key, State::held, false});
+}
+
+void ClapNoteTracker::midiMessage(const clap::MidiEvent& event)
+{
+    const int type = event.data[0] & 0xf0;
+    if ((type != 0x80 && type != 0x90) || event.data[1] > 127)
+        return;
+    const Note note{-1,
+                    static_cast<int16_t>(event.portIndex),
+                    static_cast<int16_t>(event.data[0] & 0x0f),
+                    static_cast<int16_t>(event.data[1]),
+                    State::held,
+                    true};
+    if (type == 0x90 && event.data[2] > 0)
+        start(note);
+    else
+        for (int i = 0; i < count; ++i)
+            if (auto& held = notes[static_cast<size_t>(i)];
+                held.fromMidi && held.state == State::held && sameKey(held, note))
+                held.state = State::released;
+}
+
+void ClapNoteTracker::start(const Note& started)
+{
     // An earlier note on the same port, channel and key is over: the new one takes its key.
     for (int i = 0; i < count; ++i)
     {
         auto& note = notes[static_cast<size_t>(i)];
-        if (note.port == event.portIndex && note.channel == event.channel && note.key == event.key)
+        if (sameKey(note, started))
             note.state = State::owed;
     }
 
@@ -18,7 +43,7 @@ void ClapNoteTracker::noteOn(const clap::NoteEvent& event)
             notes[static_cast<size_t>(i - 1)] = notes[static_cast<size_t>(i)];
         --count;
     }
-    notes[static_cast<size_t>(count++)] = {event.noteId, event.portIndex, event.channel, event.key, State::held};
+    notes[static_cast<size_t>(count++)] = started;
 }
 
 void ClapNoteTracker::endAll()
@@ -47,7 +72,7 @@ bool ClapNoteTracker::pushEnds(const clap::OutputEvents& out, uint32_t time, IsE
     {
         const auto note = notes[static_cast<size_t>(i)];
         const bool ended = isEnded(note);
-        if (ended && allPushed && pushEnd(out, note, time))
+        if (ended && (note.fromMidi || (allPushed && pushEnd(out, note, time))))
             continue;
         if (ended)
             allPushed = false;

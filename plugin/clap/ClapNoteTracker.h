@@ -3,6 +3,10 @@
 // modulation. A released or choked note ends once no voice sounds its key any more. A note
 // that is over at once (replaced by a new note-on for the same port, channel and key, or
 // dropped by a reset or a deactivation) is owed its end, which goes out with the next block.
+//
+// Notes that came as MIDI note messages are kept too, with no note id, so that a note-off or
+// choke with wildcards finds them whatever dialect started them; the host hears of no end
+// for them, since it matches note ends with its own note-on events.
 // Audio thread only, except while the plug-in is inactive; fixed capacity.
 #pragma once
 
@@ -17,6 +21,10 @@ public:
     static constexpr int capacity = 256;
 
     void noteOn(const clap::NoteEvent& event);
+
+    // A MIDI 1.0 note-on or note-off (a note-on of velocity 0 included); other messages are
+    // ignored. A note-off releases only the notes that came as MIDI.
+    void midiMessage(const clap::MidiEvent& event);
 
     // Note-off, with the event's wildcards (-1) matching any value: every held note it
     // matches is released. Calls onReleased(channel, key) for each.
@@ -69,7 +77,14 @@ private:
         int32_t noteId;
         int16_t port, channel, key;
         State state;
+        bool fromMidi;
     };
+
+    static bool sameKey(const Note& a, const Note& b)
+    {
+        return a.port == b.port && a.channel == b.channel && a.key == b.key;
+    }
+    void start(const Note& note);
 
     static bool matches(int16_t wanted, int16_t value) { return wanted < 0 || wanted == value; }
     static bool matches(const clap::NoteEvent& event, const Note& note)

@@ -1,8 +1,8 @@
-// The host's reset and its note choke. A reset stops every sound at once (notes in either
-// dialect, notes the pedal or the arpeggiator holds, MPE notes, the effects' tails) and a
-// choke stops the voices of the notes it names, each within a few milliseconds and without a
-// step in the output larger than the sound's own; the host hears of the end of each of its
-// notes.
+// The host's reset, its note choke and its note-off of wildcards. A reset stops every sound
+// at once (notes in either dialect, notes the pedal or the arpeggiator holds, MPE notes, the
+// effects' tails) and a choke stops the voices of the notes it names, each within a few
+// milliseconds and without a step in the output larger than the sound's own; the host hears
+// of the end of each of its notes. Chokes and note-offs with wildcards find MIDI notes too.
 #include "ClapTestSupport.h"
 #include "support/Measure.h"
 
@@ -237,6 +237,10 @@ TEST(ClapChoke, StopsTheNotesItNamesWithinMilliseconds)
          {{0, noteOn(0, 60, 9)}, {kChoke - 2400, noteOff(0, 60, 9)}, {kChoke, choke(0, 60, 9)}},
          {9}},
         {"a MIDI note, by key", {}, {{0, clapHost::midiEvent(0, 0x90, 60, 100)}, {kChoke, choke(-1, 60, -1)}}, {}},
+        {"a MIDI note, by channel, any key",
+         {},
+         {{0, clapHost::midiEvent(0, 0x92, 60, 100)}, {kChoke, choke(2, -1, -1)}},
+         {}},
         {"a key the arpeggiator plays",
          {{"Arpeggiator On", 1.0}, {"Arp Range", 0.0}},
          {{0, noteOn(0, 60, 10)}, {kChoke, choke(0, 60, -1)}},
@@ -273,6 +277,24 @@ TEST(ClapChoke, LeavesOtherNotesAlone)
     const auto rendered = play({kDry}, events);
     EXPECT_GT(largestStep(rendered, kChokeSettled, kLength), kAudible);
     EXPECT_EQ(endedIds(rendered), (std::vector<int32_t>{1}));
+}
+
+// Hosts end every note at a transport stop with one note-off of wildcards; it also ends a
+// note that came as MIDI.
+TEST(ClapNoteOff, AWildcardEndsAMidiNote)
+{
+    const std::vector<Timed> held = {{0, clapHost::midiEvent(0, 0x90, 60, 100)}};
+    auto released = held;
+    released.emplace_back(kChoke, noteOff(-1, -1, -1));
+    // Amp Release 0.1 has died away well within this.
+    const uint64_t ended = kChoke + 9600;
+
+    const auto untouched = play({kDry}, held);
+    ASSERT_GT(loudest(untouched, ended, kLength), kAudible) << "the note would go on without the note-off";
+    const auto rendered = play({kDry}, released);
+    EXPECT_GT(loudest(rendered, kChoke - 2400, kChoke), kAudible);
+    EXPECT_LT(loudest(rendered, ended, kLength), kSilence);
+    EXPECT_TRUE(endedIds(rendered).empty()) << "the host hears of no end for a note it sent as MIDI";
 }
 
 // The choke's fade is as smooth as the reset's: a choked sine steps no further than it does

@@ -181,6 +181,20 @@ TEST_F(MainPanelTeardown, TheLookAndFeelGoesQuietlyOffTheMessageThread)
     std::thread unload([lookAndFeel] { delete lookAndFeel; });
     unload.join();
     EXPECT_TRUE(watch.failures().empty()) << watch.report();
-    EXPECT_NE(&juce::LookAndFeel::getDefaultLookAndFeel(), lookAndFeel);
-    EXPECT_NE(&QuibLookAndFeel::getInstance(), lookAndFeel) << "a new one when asked for again";
+
+    // The allocator may hand the freed address to the next object, so what stands in is
+    // judged by its kind: the desktop's own fallback, alive. (A weak reference held here
+    // would trip the framework's check at the deletion.)
+    auto& standIn = juce::LookAndFeel::getDefaultLookAndFeel();
+    EXPECT_EQ(dynamic_cast<QuibLookAndFeel*>(&standIn), nullptr);
+    EXPECT_NE(dynamic_cast<juce::LookAndFeel_V4*>(&standIn), nullptr);
+
+    // Asked for again: a new instance that resolves the embedded faces and becomes the
+    // default once more.
+    auto& again = QuibLookAndFeel::getInstance();
+    const auto face = again.getTypefaceForFont(juce::Font("Arial Black", 14.0f, juce::Font::plain));
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->getName(), "Lato");
+    QuibLookAndFeel::installAsDefault();
+    EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), &again);
 }

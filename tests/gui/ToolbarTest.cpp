@@ -1,11 +1,18 @@
-// The toolbar layer: its children at their places with their captions and bindings, the
-// tuning status text over its four cases, the padlock, the icons' colours, and clicks that
-// pass through to the panel.
+// The toolbar layer: its children at their places with their captions and bindings, CLEAR
+// as a trigger, the tuning status text over its four cases, the padlock, the icons' colours,
+// and clicks that pass through to the panel.
 #include "processor/ParameterIds.h"
 #include "support/FakeMtsMaster.h"
+#include "support/ProcessorInternals.h"
 #include "support/ToolbarFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -80,9 +87,123 @@ TEST_F(Toolbar, TextButtonsAreBoundToTheirParameters)
         set(rows[i].parameter, 1.0f); // as a host would
         EXPECT_TRUE(button.getToggleState());
         set(rows[i].parameter, 0.0f);
+        if (rows[i].flashes)
+            continue; // a trigger, which returns to 0 by itself: ClearActsAtEveryRiseAndReturnsToZero
         button.triggerClick();
         guiprobe::runPendingMessages();
         EXPECT_EQ(value(rows[i].parameter), 1.0f);
+    }
+}
+
+// What the host hears of "midi clear", in order: b and e for a gesture's begin and end, 1 or
+// 0 for a value, each marked ~ when it came off the message thread.
+class MidiClearNotices : public juce::AudioProcessorListener
+{
+public:
+    MidiClearNotices(juce::AudioProcessor& processorToWatch, int indexToWatch)
+        : processor(processorToWatch), index(indexToWatch)
+    {
+        processor.addListener(this);
+    }
+    ~MidiClearNotices() override { processor.removeListener(this); }
+
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int i, float v) override
+    {
+        note(i, v > 0.5f ? '1' : '0');
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int i) override { note(i, 'b'); }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int i) override { note(i, 'e'); }
+
+    std::string heard;
+
+private:
+    void note(int i, char what)
+    {
+        if (i != index)
+            return;
+        if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
+            heard += '~';
+        heard += what;
+    }
+
+    juce::AudioProcessor& processor;
+    const int index;
+};
+
+// "midi clear" acts at every rise, whoever raises it, and then the message thread returns it
+// to 0 as a gesture of its own: the next rise acts again, the button draws off and a project
+// saved afterwards holds 0. An older state saved with it pressed clears before its own map.
+TEST_F(Toolbar, ClearActsAtEveryRiseAndReturnsToZero)
+{
+    auto& toolbar = openToolbar();
+    auto& clear = toolbar.textButton(2);
+    auto& map = engineOf(*processor).paramListener->midiLearnMap;
+    auto& parameter = this->parameter(ParameterIds::midiclear);
+    MidiClearNotices notices(*processor, parameter.getParameterIndex());
+
+    // As a VST3 host's automation reaches the plug-in: on the audio thread, only on a change.
+    auto automate = [&parameter] {
+        std::thread audio([&parameter] {
+            for (const float v : {0.0f, 1.0f})
+                if (parameter.getValue() != v)
+                    parameter.setValueNotifyingHost(v);
+        });
+        audio.join();
+    };
+    auto press = [&clear] { clear.triggerClick(); };
+    // Saved before the control returned to 0 by itself, with a binding of its own.
+    auto restoreOlderState = [this] {
+        juce::MemoryBlock block;
+        processor->getStateInformation(block);
+        auto state = juce::AudioProcessor::getXmlFromBinary(block.getData(), static_cast<int>(block.getSize()));
+        ASSERT_NE(state, nullptr);
+        state->setAttribute(ParameterIds::midiclear, 1.0);
+        state->deleteAllChildElementsWithTagName("midimap");
+        auto* binding = state->createNewChildElement("midimap")->createNewChildElement("map");
+        binding->setAttribute("param", "volume");
+        binding->setAttribute("controllernumber", 12);
+        block.reset();
+        juce::AudioProcessor::copyXmlToBinary(*state, block);
+        processor->setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+    };
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> raise;
+        int times;
+        const char* heard;
+        std::vector<std::pair<int, const char*>> bindingsAfter;
+    } rows[] = {
+        {"the CLEAR button, pressed as the editor does", press, 2, "b1eb0e", {}},
+        {"host automation from 0 to 1", automate, 2, "~1b0e", {}},
+        {"an older state holding 1", restoreOlderState, 1, "1b0e", {{12, "volume"}}},
+    };
+    for (const auto& row : rows)
+    {
+        for (int time = 1; time <= row.times; ++time)
+        {
+            SCOPED_TRACE(std::string(row.what) + ", time " + std::to_string(time));
+            map.set(10, "pan");
+            map.set(11, "filter1Cutoff");
+            notices.heard.clear();
+
+            row.raise();
+            guiprobe::runPendingMessages();
+            ProcessorInternals::midiProcessor(*processor).timerCallback();
+            clear.timerCallback(); // the end of its flash
+
+            EXPECT_EQ(value(ParameterIds::midiclear), 0.0f);
+            EXPECT_EQ(notices.heard, row.heard);
+            EXPECT_FALSE(clear.getToggleState());
+            int bindings = 0;
+            for (int controller = 0; controller < MidiLearnMap::numControllers; ++controller)
+                bindings += map.contains(controller) ? 1 : 0;
+            EXPECT_EQ(bindings, static_cast<int>(row.bindingsAfter.size()));
+            for (const auto& [controller, id] : row.bindingsAfter)
+                EXPECT_EQ(map.get(controller), id);
+        }
     }
 }
 
