@@ -21,6 +21,11 @@ bool isNameChar(char c)
            c == ':' || c == '.';
 }
 
+bool isNameStart(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+}
+
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -52,6 +57,10 @@ public:
         int depth = 0;
         for (;;)
         {
+            // Text up to the next markup or reference is only passed over.
+            pos = text.find_first_of("<&", pos);
+            if (pos == std::string_view::npos)
+                return false; // ends inside the root element
             if (at("</"))
             {
                 // The parser closes the innermost element at any end tag, whatever its name.
@@ -86,18 +95,9 @@ public:
                 if (empty && --depth == 0)
                     return true;
             }
-            else if (at("&"))
+            else if (!skipReference())
             {
-                if (!skipReference())
-                    return false;
-            }
-            else if (pos >= text.size())
-            {
-                return false; // ends inside the root element
-            }
-            else
-            {
-                ++pos;
+                return false;
             }
         }
     }
@@ -142,12 +142,15 @@ private:
         }
     }
 
+    // A name as XML has it (the parser takes any run of name characters, then asserts): a
+    // letter, "_" or ":" first.
     bool skipName()
     {
-        const auto start = pos;
+        if (pos >= text.size() || !isNameStart(text[pos]))
+            return false;
         while (pos < text.size() && isNameChar(text[pos]))
             ++pos;
-        return pos > start;
+        return true;
     }
 
     // From "<" to past its ">" or "/>"; empty tells which.
@@ -188,21 +191,17 @@ private:
     {
         if (!at("\"") && !at("'"))
             return false;
-        const char quote = text[pos++];
-        while (pos < text.size() && text[pos] != quote)
+        const char ends[] = {text[pos++], '&', '\0'};
+        for (;;)
         {
-            if (text[pos] == '&')
-            {
-                if (!skipReference())
-                    return false;
-            }
-            else
-            {
-                ++pos;
-            }
+            pos = text.find_first_of(ends, pos);
+            if (pos == std::string_view::npos)
+                return false;
+            if (text[pos] != '&')
+                break;
+            if (!skipReference())
+                return false;
         }
-        if (pos >= text.size())
-            return false;
         ++pos;
         return true;
     }

@@ -17,7 +17,8 @@ constexpr int kDeepestNesting = 64;
 // Whether the text, read as the framework's parser reads it, keeps to: comments and processing
 // instructions before the root element only where the parser skips them, no document type
 // declaration, entity references only the five predefined ones and character references, every
-// tag complete (names of ASCII letters, digits, "_", "-", ":" and "."; attribute values quoted),
+// tag complete (names of ASCII letters, digits, "_", "-", ":" and ".", starting with a letter,
+// "_" or ":"; attribute values quoted),
 // and elements nested at most deepestNesting deep. What follows the root element's end is not
 // read, as the parser does not read it. A text that ends inside the root element is refused.
 bool isSafeToParse(std::string_view text, int deepestNesting = kDeepestNesting);

@@ -70,6 +70,7 @@ TEST(XmlStructure, LetsPlainDocumentsThroughAndRefusesWhatMakesTheParserGoDeep)
         {"an attribute without a value", "<r a><b/></r>", false},
         {"an unquoted value", "<r a=1/>", false},
         {"a name that is not ASCII", "<r\xc3\xa9/>", false},
+        {"a name that starts with a digit", "<r><1a/></r>", false},
         {"character reference to nothing", "<r a=\"&#0;\"/>", false},
         {"character reference to a surrogate", "<r a=\"&#xD800;\"/>", false},
         {"character reference past U+10FFFF", "<r a=\"&#x7FFFFFFF;\"/>", false},
