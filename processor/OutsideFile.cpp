@@ -1,5 +1,7 @@
 #include "processor/OutsideFile.h"
 
+#include "processor/BoundedRead.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -59,41 +61,20 @@ Contents read(const juce::File& file, juce::int64 largest)
         return contents;
     }
 
-    // Up to one byte past the limit, so a file that grew since fstat is refused too.
-    const auto limit = static_cast<size_t>(largest) + 1;
-    contents.bytes.setSize(juce::jmin(limit, static_cast<size_t>(info.st_size) + 1));
-    size_t filled = 0;
-    for (;;)
-    {
-        if (filled == contents.bytes.getSize())
+    const auto readSome = [&in](char* into, size_t room) {
+        for (;;)
         {
-            if (filled >= limit)
-                break;
-            contents.bytes.setSize(juce::jmin(limit, filled * 2));
+            const auto got = ::read(in.fd, into, room);
+            if (got >= 0 || errno != EINTR)
+                return static_cast<int64_t>(got);
         }
-        const auto got =
-            ::read(in.fd, static_cast<char*>(contents.bytes.getData()) + filled, contents.bytes.getSize() - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-        {
-            contents.bytes.reset();
-            contents.outcome = Outcome::unreadable;
-            return contents;
-        }
-        if (got == 0)
-            break;
-        filled += static_cast<size_t>(got);
-    }
-
-    if (filled > static_cast<size_t>(largest))
-    {
-        contents.bytes.reset();
-        contents.outcome = Outcome::tooLarge;
-        return contents;
-    }
-    contents.bytes.setSize(filled);
-    contents.outcome = Outcome::read;
+    };
+    // Sized for the whole file at once; a file that grew since fstat is refused too.
+    const auto outcome = BoundedRead::read(contents.bytes, static_cast<size_t>(info.st_size) + 1,
+                                           static_cast<size_t>(largest), readSome);
+    contents.outcome = outcome == BoundedRead::Outcome::complete   ? Outcome::read
+                       : outcome == BoundedRead::Outcome::tooLarge ? Outcome::tooLarge
+                                                                   : Outcome::unreadable;
     return contents;
 }
 

@@ -6,8 +6,8 @@
 #include "plugin/clap/ClapEditorHost.h"
 #include "plugin/clap/ClapMessageLoop.h"
 #include "plugin/clap/ClapParameters.h"
+#include "processor/BoundedRead.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -516,30 +516,14 @@ bool Instance::loadState(const clap::InputStream* stream)
 {
     if (stream == nullptr || stream->read == nullptr)
         return false;
-    // The block grows by doubling: appending each piece to a block of the exact size would copy
-    // the whole state again at every piece. One byte past the limit is asked for, so a state
-    // larger than the limit is refused without reading the rest.
-    juce::MemoryBlock bytes(64 * 1024);
-    size_t filled = 0;
-    for (;;)
-    {
-        if (filled == bytes.getSize())
-        {
-            if (filled > kMaxStateBytes)
-                return false;
-            bytes.setSize(std::min(filled * 2, kMaxStateBytes + 1));
-        }
-        const auto room = bytes.getSize() - filled;
-        const auto result = stream->read(stream, static_cast<char*>(bytes.getData()) + filled, room);
-        if (result == 0)
-            break;
-        if (result < 0 || static_cast<uint64_t>(result) > room)
-            return false;
-        filled += static_cast<size_t>(result);
-    }
-    if (filled > kMaxStateBytes)
+    // Growing by doubling, and asking for one byte past the limit at most, so a state larger
+    // than the limit is refused without reading the rest.
+    juce::MemoryBlock bytes;
+    const auto outcome = BoundedRead::read(bytes, 64 * 1024, kMaxStateBytes, [stream](char* into, size_t room) {
+        return stream->read(stream, into, room);
+    });
+    if (outcome != BoundedRead::Outcome::complete)
         return false;
-    bytes.setSize(filled);
     bool applied = true;
     {
         // The host restores this state: its values are not changes to report back.
