@@ -36,13 +36,22 @@ enum class Variable
     unusable
 };
 
+// The path the bytes name, when they are well-formed UTF-8 and the path is absolute.
+std::optional<juce::String> absolutePath(const char* bytes)
+{
+    auto text = outsidetext::fromUtf8(bytes);
+    if (!text || !juce::File::isAbsolutePath(*text))
+        return std::nullopt;
+    return text;
+}
+
 Variable absolutePathIn(const char* name, juce::String& path)
 {
     const char* value = std::getenv(name);
     if (value == nullptr || *value == 0)
         return Variable::unset;
-    const auto text = outsidetext::fromUtf8(value);
-    if (!text || !juce::File::isAbsolutePath(*text))
+    const auto text = absolutePath(value);
+    if (!text)
         return Variable::unusable;
     path = *text;
     return Variable::usable;
@@ -68,10 +77,9 @@ std::optional<juce::File> homeFolder()
     if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
         found->pw_dir == nullptr)
         return std::nullopt;
-    const auto text = outsidetext::fromUtf8(found->pw_dir);
-    if (!text || !juce::File::isAbsolutePath(*text))
-        return std::nullopt;
-    return juce::File(*text);
+    if (const auto text = absolutePath(found->pw_dir))
+        return juce::File(*text);
+    return std::nullopt;
 }
 
 // $XDG_CONFIG_HOME, or ~/.config when it is unset or unusable (the XDG rule for a relative path
