@@ -6,12 +6,13 @@
 #include "support/HostileFiles.h"
 #include "processor/QuibAudioProcessor.h"
 #include "processor/QuibProperties.h"
+#include "support/BlockCapture.h"
 #include "support/PresetFolders.h"
 #include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -58,13 +59,13 @@ fs::path freshFolder(const std::string& name)
 }
 
 // Plays a chord for half a second: the peak, or -1 when a sample was not finite.
-float peakOfAChord(QuibAudioProcessor& processor)
+double peakOfAChord(QuibAudioProcessor& processor)
 {
     constexpr int kBlock = 512;
     processor.setRateAndBufferSizeDetails(44100.0, kBlock);
     processor.prepareToPlay(44100.0, kBlock);
     juce::AudioBuffer<float> buffer(2, kBlock);
-    float peak = 0.0f;
+    measure::Signal left, right;
     for (int block = 0; block < 44; ++block)
     {
         juce::MidiBuffer midi;
@@ -73,16 +74,11 @@ float peakOfAChord(QuibAudioProcessor& processor)
                 midi.addEvent(juce::MidiMessage::noteOn(1, note, 0.9f), 0);
         buffer.clear();
         processor.processBlock(buffer, midi);
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < kBlock; ++i)
-            {
-                const float sample = buffer.getSample(channel, i);
-                if (!std::isfinite(sample))
-                    return -1.0f;
-                peak = std::max(peak, std::abs(sample));
-            }
+        appendStereo(buffer, left, right);
     }
-    return peak;
+    if (!measure::allFinite(left) || !measure::allFinite(right))
+        return -1.0;
+    return std::max(measure::peak(left), measure::peak(right));
 }
 
 // Every kind of hostile file, first as "default.brenor" at the top of the presets folder (a
@@ -109,7 +105,7 @@ TEST(HostileFiles, TheProcessorStartsAndPlaysWithThemAsDefaultPresetOrSettings)
                 EXPECT_EQ(processor.getCurrentPresetName(), "Default");
             else
                 EXPECT_EQ(processor.getCurrentPresetPath(), juce::String(valid.string()));
-            EXPECT_GT(peakOfAChord(processor), 0.01f);
+            EXPECT_GT(peakOfAChord(processor), 0.01);
             EXPECT_TRUE(fs::exists(fs::symlink_status(presets / "default.brenor"))) << "left where it was";
         }
         {
@@ -120,7 +116,7 @@ TEST(HostileFiles, TheProcessorStartsAndPlaysWithThemAsDefaultPresetOrSettings)
 
             const testsupport::Watchdog watchdog(std::string("Brenor.xml as ") + row.what);
             QuibAudioProcessor processor;
-            EXPECT_GT(peakOfAChord(processor), 0.01f);
+            EXPECT_GT(peakOfAChord(processor), 0.01);
             // Set aside under another name, the link as a link; the settings start afresh and are
             // saved as a file of their own.
             EXPECT_TRUE(fs::exists(fs::symlink_status(settings.string() + ".unreadable")));
@@ -180,7 +176,7 @@ TEST(HostileFiles, TheEnvironmentNamesTheSettingsFolderOnlyInUtf8)
             QuibAudioProcessor processor;
             // With a settings folder the factory bank is installed and its default loaded.
             EXPECT_EQ(processor.getCurrentPresetName(), c.expectedFolder ? "default" : "Default");
-            EXPECT_GT(peakOfAChord(processor), 0.01f);
+            EXPECT_GT(peakOfAChord(processor), 0.01);
         }
         if (c.expectedFolder)
         {
