@@ -200,6 +200,11 @@ protected:
                 break;
         }
         guiprobe::runPendingMessages();
+        // The free-envelope page shows UNIPOLAR only outside step mode, on its own timer; run it
+        // now, so the page follows the values just set and not a tick that fell while STEP MODE
+        // was briefly on.
+        if (auto* pageTimer = dynamic_cast<juce::Timer*>(&page()))
+            pageTimer->timerCallback();
     }
 
     // The fill left of the caption, where only the button's body shows, as the editor draws
