@@ -7,6 +7,7 @@
 #include "processor/PresetText.h"
 #include "processor/QuibAudioProcessor.h"
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,10 @@ namespace
 {
 QuibAudioProcessor& processor()
 {
+    // A desktop host's UTF-8 locale, where the framework's parser skips more characters as white
+    // space than in the C locale.
+    static const bool hostLocale = std::setlocale(LC_ALL, "C.UTF-8") != nullptr;
+    juce::ignoreUnused(hostLocale);
     // Never destroyed: at exit, static destructors would run in an order that tears JUCE's
     // shutdown list down before the initialiser's own destructor walks it.
     static auto* juce = new juce::ScopedJuceInitialiser_GUI();

@@ -6,8 +6,9 @@ namespace XmlStructure
 {
 namespace
 {
-// The parser's white space for single bytes; other characters it may take as white space
-// (by the locale) stand where this scan refuses anything but a name, "=", a quote or ">".
+// The parser's white space for single bytes. In a UTF-8 locale it also skips characters such as
+// U+3000 and U+2028 (whatever iswspace accepts); this scan refuses them wherever the parser would
+// skip them, and passes them over only inside text, where the parser keeps them as text too.
 bool isSpace(char c)
 {
     return c == ' ' || (c >= 9 && c <= 13);
@@ -48,12 +49,11 @@ public:
 
     bool run()
     {
-        if (!skipSpaceCommentsAndInstructions())
+        // Before the root only what the scan has read itself: the parser skips more (any
+        // character the locale calls white space), so whatever else stands there is refused, as
+        // is a text with no root element or a document type declaration.
+        if (!skipSpaceCommentsAndInstructions() || !at("<") || at("<!"))
             return false;
-        if (at("<!"))
-            return false; // a document type declaration
-        if (!at("<"))
-            return true; // no root element: the parser reads nothing
         int depth = 0;
         for (;;)
         {

@@ -14,8 +14,8 @@ namespace XmlStructure
 // Far deeper than any document of ours (a preset is three levels, the factory bank four).
 constexpr int kDeepestNesting = 64;
 
-// Whether the text, read as the framework's parser reads it, keeps to: comments and processing
-// instructions before the root element only where the parser skips them, no document type
+// Whether the text, read as the framework's parser reads it, keeps to: a root element, before it
+// only ASCII white space, comments and processing instructions (the XML declaration), no document type
 // declaration, entity references only the five predefined ones and character references, every
 // tag complete (names of ASCII letters, digits, "_", "-", ":" and ".", starting with a letter,
 // "_" or ":"; attribute values quoted),

@@ -4,6 +4,7 @@
 #include "processor/XmlStructure.h"
 #include "processor/PresetText.h"
 #include "support/PresetFolders.h"
+#include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -40,8 +41,6 @@ TEST(XmlStructure, LetsPlainDocumentsThroughAndRefusesWhatMakesTheParserGoDeep)
         std::string text;
         bool safe;
     } cases[] = {
-        {"empty", "", true},
-        {"no element", "  just text", true},
         {"a preset as the processor writes it",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Quib-One version=\"6\" volume=\"0.5\"\r\n"
          "    presetName=\"Pad &amp; &quot;Bells&quot;&#13;&#10;\">\r\n  <matrix>\r\n    <connection source=\"3\"/>\r\n"
@@ -57,6 +56,14 @@ TEST(XmlStructure, LetsPlainDocumentsThroughAndRefusesWhatMakesTheParserGoDeep)
          true},
         {"predefined references in any case, character references", "<r a=\"&AMP;&Lt;&#x1F600;&#128512;\"/>", true},
 
+        // The parser reads nothing of these, or, in a UTF-8 locale, skips the character as white
+        // space and reads what follows, which this scan has not read.
+        {"empty", "", false},
+        {"no element", "  just text", false},
+        {"U+3000 before the root", "\xe3\x80\x80" + nested(limit + 1), false},
+        {"the declaration, then U+2028 before the root", "<?xml version=\"1.0\"?>\xe2\x80\xa8<r/>", false},
+        {"U+3000, then a declaration naming a file", "\xe3\x80\x80<!DOCTYPE r SYSTEM \"/dev/zero\"><r/>", false},
+        {"U+00A0 before the root", "\xc2\xa0<r/>", false},
         {"one level too deep", nested(limit + 1), false},
         {"a leaf one level too deep", nested(limit, "<b/>"), false},
         {"30,000 levels", "<Quib-One version=\"6\">" + nested(30000) + "</Quib-One>", false},
@@ -109,17 +116,24 @@ TEST(XmlStructure, TheDeepNestingFixtureIsRefusedEverywhere)
 // parser builds no tree deeper than the scan allowed: a scan that lost track would let it.
 TEST(XmlStructure, WhatTheScanLetsThroughTheParserNeverNestsDeeper)
 {
-    const char* const pieces[] = {"<a>", "<a>", "</a>", "<a/>", "<b x=\"", "\"",  "'",         "=",
-                                  " ",   "&",   ";",    "&lt;", "<!--",    "-->", "<![CDATA[", "]]>",
-                                  "<",   ">",   "/",    "t",    "<?",      "?>",  "<!",        "&#60;"};
+    // U+3000 and U+2028: white space to the parser in the UTF-8 locale the tests run in.
+    const char* const pieces[] = {"<a>", "<a>",  "</a>", "<a/>",  "<b x=\"",      "\"",          "'", "=", " ", "&",
+                                  ";",   "&lt;", "<!--", "-->",   "<![CDATA[",    "]]>",         "<", ">", "/", "t",
+                                  "<?",  "?>",   "<!",   "&#60;", "\xe3\x80\x80", "\xe2\x80\xa8"};
+    // What may stand before the root element.
+    const char* const prologue[] = {"",         " ", "\xe3\x80\x80", "\xe2\x80\xa8", "<?xml version=\"1.0\"?>",
+                                    "<!-- -->", "t", "<!DOCTYPE r>"};
     constexpr int kLimit = 3;
     std::mt19937 random(20261213);
     std::uniform_int_distribution<size_t> pick(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<size_t> pickPrologue(0, std::size(prologue) - 1);
     std::uniform_int_distribution<int> length(1, 16);
     int letThrough = 0;
+    // A text the scan misread may also be one the parser never finishes.
+    const testsupport::Watchdog watchdog("texts the scan let through");
     for (int round = 0; round < 100000; ++round)
     {
-        std::string text = "<r>";
+        std::string text = std::string(prologue[pickPrologue(random)]) + prologue[pickPrologue(random)] + "<r>";
         for (int i = length(random); i > 0; --i)
             text += pieces[pick(random)];
         // Enough end tags that most texts close their root; the parser reads none past it.

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -101,10 +102,12 @@ TEST(ClapState, UnusableStateIsRefusedAndChangesNothing)
         {"wrong magic", block("VC3!", document)},
         {"text that does not parse", block("VC2!", "volume = 0.25, no document")},
         {"the first half of a state", firstHalf},
-        // The framework's recursive parser overflows the stack on it: a crafted project.
-        {"a document nested 30,000 deep", block("VC2!", hostilefiles::deepNesting())},
     };
-    for (const auto& c : cases)
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // The framework's recursive parser overflows the stack on them: a crafted project.
+    for (const auto& deep : hostilefiles::deepDocuments())
+        all.push_back({deep.what, block("VC2!", deep.text)});
+    for (const auto& c : all)
     {
         SCOPED_TRACE(c.what);
         auto plugin = makePlugin();

@@ -296,7 +296,9 @@ TEST_F(RenderHost, BadInputEndsWithAMessageAndNonZeroExit)
     writeText(dir / "huge.brenor", "<Quib-One version=\"6\" volume=\"0.25\"/>");
     fs::resize_file(dir / "huge.brenor", (4 << 20) + 1); // sparse: larger than any preset file
     writeText(dir / "not-a-plugin.so", "plain text");
-    writeText(dir / "deep.brenor", hostilefiles::deepNesting());
+    const auto deepDocuments = hostilefiles::deepDocuments();
+    for (size_t i = 0; i < deepDocuments.size(); ++i)
+        writeText(dir / ("deep-" + std::to_string(i) + ".brenor"), deepDocuments[i].text);
     for (const auto* name : {"pipe.brenor", "pipe.bin", "pipe.mid"})
         ASSERT_TRUE(hostilefiles::make(dir / name, hostilefiles::Kind::fifo));
     ASSERT_TRUE(hostilefiles::make(dir / "zero.brenor", hostilefiles::Kind::linkToZero));
@@ -331,7 +333,10 @@ TEST_F(RenderHost, BadInputEndsWithAMessageAndNonZeroExit)
         {{"--plugin", plugin, "--state", "pipe.bin"}, 4, "state file is not a regular file"},
         {{"--plugin", plugin, "--preset", "pipe.brenor"}, 4, "preset file is not a regular file"},
         {{"--plugin", plugin, "--preset", "zero.brenor"}, 4, "preset file is not a regular file"},
-        {{"--plugin", plugin, "--preset", "deep.brenor"}, 4, "not an XML document"},
+        {{"--plugin", plugin, "--preset", "deep-0.brenor"}, 4, "not an XML document"},
+        // In the host's UTF-8 locale the parser skips these characters before the root.
+        {{"--plugin", plugin, "--preset", "deep-1.brenor"}, 4, "not an XML document"},
+        {{"--plugin", plugin, "--preset", "deep-2.brenor"}, 4, "not an XML document"},
         {{"--plugin", plugin, "--preset", "broken.brenor"}, 4, "not an XML document"},
         {{"--plugin", plugin, "--preset", "missing.brenor"}, 4, "preset file not found"},
         {{"--plugin", plugin, "--preset", "huge.brenor"}, 4, "larger than 4 MiB"},
@@ -556,8 +561,9 @@ TEST_F(RenderHost, TheDemoPhraseIsAudibleThroughEveryFormat)
 
 // Names that are not UTF-8 and files that are not what their names promise in the presets
 // folder (listed and searched as every format starts: a FIFO and devices as "default.brenor" in
-// folders searched before the valid one, a preset too deep to parse elsewhere), and a host state
-// nested too deep to parse: each format starts without blocking and plays.
+// folders searched before the valid one, presets too deep to parse elsewhere), and host states
+// nested too deep to parse (also behind characters the host's locale makes white space): each
+// format starts without blocking and plays.
 TEST_F(RenderHost, EveryFormatPlaysWithHostileNamesAndFilesInThePresetsFolder)
 {
     const auto presets = dir / ".config" / "Marnwell" / "Brenor" / "presets";
@@ -569,12 +575,16 @@ TEST_F(RenderHost, EveryFormatPlaysWithHostileNamesAndFilesInThePresetsFolder)
                                           : presets / ("A" + std::to_string(i)) / "default.brenor";
         ASSERT_TRUE(hostilefiles::make(path, row.kind)) << row.what;
     }
-    writeText(dir / "deep-state.bin", hostilefiles::stateBlock(hostilefiles::deepNesting()));
-    for (const auto& format : kFormats)
+    for (const auto& deep : hostilefiles::deepDocuments())
     {
-        SCOPED_TRACE(format.name);
-        expectAudibleDemo(dir, render({"--plugin", format.path, "--state", "deep-state.bin", "--demo", "--out",
-                                       "demo.wav", "--float"}));
+        SCOPED_TRACE(deep.what);
+        writeText(dir / "deep-state.bin", hostilefiles::stateBlock(deep.text));
+        for (const auto& format : kFormats)
+        {
+            SCOPED_TRACE(format.name);
+            expectAudibleDemo(dir, render({"--plugin", format.path, "--state", "deep-state.bin", "--demo", "--out",
+                                           "demo.wav", "--float"}));
+        }
     }
     // Nothing was written beside them: the factory bank is installed only into a folder without
     // sub-folders.

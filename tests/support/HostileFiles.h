@@ -1,8 +1,10 @@
 // Files that are not what their names promise, as a crafted download or an unlucky user may
 // leave them in the presets or settings folder: a FIFO (opening it for reading waits for a
 // writer), a link to one, a link to /dev/zero (it never ends), and a preset nested 30,000
-// elements deep (the framework's recursive parser overflows an 8 MB stack on it). Plain C++, for
-// the render host tests too.
+// elements deep (the framework's recursive parser overflows an 8 MB stack on it), also behind
+// characters that the parser skips as white space in a host's UTF-8 locale, and a settings
+// document behind one that declares /dev/zero (the framework's settings reader would follow it).
+// Plain C++, for the render host tests too.
 #pragma once
 
 #include <filesystem>
@@ -18,7 +20,10 @@ enum class Kind
     fifo,
     linkToFifo,
     linkToZero,
-    deepNesting
+    deepNesting,
+    deepNestingAfterIdeographicSpace,
+    deepNestingAfterDeclarationAndLineSeparator,
+    zeroDeclaredAfterIdeographicSpace
 };
 
 struct Row
@@ -33,18 +38,43 @@ inline const std::vector<Row> kRows{
     {"a link to a FIFO", Kind::linkToFifo, false},
     {"a link to /dev/zero", Kind::linkToZero, false},
     {"a preset nested 30,000 elements deep", Kind::deepNesting, true},
+    {"the deep preset after U+3000", Kind::deepNestingAfterIdeographicSpace, true},
+    {"the deep preset after the XML declaration and U+2028", Kind::deepNestingAfterDeclarationAndLineSeparator, true},
+    {"a document declaring /dev/zero after U+3000", Kind::zeroDeclaredAfterIdeographicSpace, true},
 };
 
-// 210 KB: the root element of a preset, then 30,000 nested elements.
+// In a UTF-8 locale the parser skips these before the root element: U+3000 and U+2028.
+inline const std::string kIdeographicSpace = "\xe3\x80\x80";
+inline const std::string kLineSeparator = "\xe2\x80\xa8";
+
+// 210 KB: the root element of a preset, then 30,000 nested elements. Where the stack holds out,
+// a parse shows in the name and volume it would load.
 inline std::string deepNesting()
 {
-    std::string text = "<Quib-One version=\"6\">";
+    std::string text = "<Quib-One version=\"6\" presetName=\"Deep\" volume=\"0.9\">";
     text.reserve(210100);
     for (int i = 0; i < 30000; ++i)
         text += "<a>";
     for (int i = 0; i < 30000; ++i)
         text += "</a>";
     return text + "</Quib-One>";
+}
+
+// The deep document, plain and behind the characters a host's locale makes white space.
+struct DeepDocument
+{
+    const char* what;
+    std::string text;
+};
+
+inline std::vector<DeepDocument> deepDocuments()
+{
+    return {
+        {"nested 30,000 deep", deepNesting()},
+        {"nested 30,000 deep after U+3000", kIdeographicSpace + deepNesting()},
+        {"nested 30,000 deep after the XML declaration and U+2028",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + kLineSeparator + deepNesting()},
+    };
 }
 
 // A block as the plug-in's host state: "VC2!", the little-endian length, the text and a zero byte.
@@ -77,8 +107,18 @@ inline bool make(const std::filesystem::path& path, Kind kind)
             std::filesystem::create_symlink("/dev/zero", path, error);
             return !error;
         case Kind::deepNesting:
-            std::ofstream(path, std::ios::binary) << deepNesting();
+        case Kind::deepNestingAfterIdeographicSpace:
+        case Kind::deepNestingAfterDeclarationAndLineSeparator:
+        {
+            const auto documents = deepDocuments();
+            const auto index = static_cast<size_t>(kind) - static_cast<size_t>(Kind::deepNesting);
+            std::ofstream(path, std::ios::binary) << documents[index].text;
             return std::filesystem::file_size(path, error) > 200000;
+        }
+        case Kind::zeroDeclaredAfterIdeographicSpace:
+            std::ofstream(path, std::ios::binary) << kIdeographicSpace << "<!DOCTYPE PROPERTIES SYSTEM \"/dev/zero\">"
+                                                  << "<PROPERTIES><VALUE name=\"scale\" val=\"2\"/></PROPERTIES>";
+            return std::filesystem::file_size(path, error) > 0;
     }
     return false;
 }

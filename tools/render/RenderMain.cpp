@@ -13,6 +13,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 
@@ -349,6 +350,10 @@ int run(const render::Options& options)
 
 int main(int argc, char* argv[])
 {
+    // The environment's locale, as a desktop host takes it (with C numbers, as they keep them), so
+    // the plug-in meets the same text reading here as there.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     for (const auto& argument : arguments)
         if (!outsidetext::fromUtf8(argument))
