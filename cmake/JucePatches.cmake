@@ -9,6 +9,12 @@
 # wrote past the buffer; the framework reaches it with outside bytes (file names in its own
 # listings and file browser, link targets, a chooser's answer).
 #
+# juce_core-home-folder.patch: the home folder was HOME as it stood, and a path beginning with "~"
+# is expanded from it, so a HOME of "~" recursed until the stack overflowed (the first font lookup
+# reads such paths: the editor crashed its host), and "~name" or a relative HOME named another
+# user's home or a folder below the working one. Only a HOME that begins with "/" is taken, else
+# the password database's home when that does.
+#
 # juce_audio_plugin_client-vst3-state-bounds.patch: the VST3 wrapper read the sizes and offsets
 # in a host's state (a project file) without checking them against the bytes it was given: its
 # private section's size, the VST2-compatible bank headers and the VST3 preset file's chunk list

@@ -28,4 +28,13 @@ inline std::optional<juce::String> fromUtf8(const char* zeroTerminated)
 {
     return fromUtf8(std::string_view(zeroTerminated != nullptr ? zeroTerminated : ""));
 }
+
+// Whether a path from outside (the environment, a host's state) names a place by itself: it
+// begins with "/". The framework also counts a path that begins with "~" as absolute and expands
+// it from HOME, which may begin with "~" itself (the expansion then recurses until the stack
+// overflows) or name another user's home.
+inline bool isAbsolutePath(const juce::String& path)
+{
+    return path.startsWithChar('/');
+}
 } // namespace outsidetext

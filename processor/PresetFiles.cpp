@@ -1,4 +1,5 @@
 // Preset files on disk, the host's state block and the preset browser's interface.
+#include "engine/OutsideText.h"
 #include "engine/SynthEngine.h"
 #include "processor/PresetDetails.h"
 #include "processor/PresetSections.h"
@@ -10,7 +11,7 @@ namespace
 // juce::File wants absolute paths; anything else names no file of ours.
 std::optional<juce::File> fileAt(const juce::String& path)
 {
-    if (path.isEmpty() || !juce::File::isAbsolutePath(path))
+    if (!outsidetext::isAbsolutePath(path))
         return std::nullopt;
     return juce::File(path);
 }

@@ -1,5 +1,6 @@
 // Applies a preset document to the running plug-in: parameter values, the legacy flag,
 // conversion of older format versions, and the engine's sections.
+#include "engine/OutsideText.h"
 #include "engine/ParameterAccess.h"
 #include "engine/SynthEngine.h"
 #include "processor/PresetDetails.h"
@@ -83,7 +84,7 @@ void QuibAudioProcessor::applyDocument(const juce::XmlElement* element, Document
         {
             const auto path = element->getStringAttribute(PresetSections::statePresetPath);
             currentPresetPath =
-                juce::File::isAbsolutePath(path) && juce::File(path).existsAsFile() ? path : juce::String();
+                outsidetext::isAbsolutePath(path) && juce::File(path).existsAsFile() ? path : juce::String();
         }
         const int version = element->hasAttribute("version") ? element->getIntAttribute("version") : 1;
         applyVersionConversions(version, flags, targets);

@@ -36,11 +36,12 @@ enum class Variable
     unusable
 };
 
-// The path the bytes name, when they are well-formed UTF-8 and the path is absolute.
+// The path the bytes name, when they are well-formed UTF-8 and begin with "/"; nothing from the
+// environment is expanded or taken relative to the working folder.
 std::optional<juce::String> absolutePath(const char* bytes)
 {
     auto text = outsidetext::fromUtf8(bytes);
-    if (!text || !juce::File::isAbsolutePath(*text))
+    if (!text || !outsidetext::isAbsolutePath(*text))
         return std::nullopt;
     return text;
 }
@@ -83,15 +84,17 @@ std::optional<juce::File> homeFolder()
 }
 
 // $XDG_CONFIG_HOME, or ~/.config when it is unset or unusable (the XDG rule for a relative path
-// too); none without a usable home.
+// too); none without a usable home, whatever XDG_CONFIG_HOME says: the framework reads HOME
+// for itself, so a home it cannot use means nothing is written anywhere.
 std::optional<juce::File> configFolder()
 {
+    const auto home = homeFolder();
+    if (!home)
+        return std::nullopt;
     juce::String xdg;
     if (absolutePathIn("XDG_CONFIG_HOME", xdg) == Variable::usable)
         return juce::File(xdg);
-    if (const auto home = homeFolder())
-        return home->getChildFile(".config");
-    return std::nullopt;
+    return home->getChildFile(".config");
 }
 
 std::string canonicalKey(const juce::File& folder)

@@ -42,8 +42,8 @@ public:
 
     // Where the settings file lives: ~/.config/Marnwell/Brenor.xml on Linux (or under
     // $XDG_CONFIG_HOME), as the platform expects. File() when the environment names no usable
-    // home (HOME not UTF-8 or not absolute): the settings are then kept in memory, and the
-    // plug-in installs no bank and writes nothing.
+    // home (HOME not UTF-8 or not beginning with "/"): the settings are then kept in memory, and
+    // the plug-in installs no bank and writes nothing.
     static juce::File settingsFile();
 
     const juce::String scaleKey{"scale"};

@@ -2,12 +2,13 @@
 // "default.brenor" and as the settings file. Each start ends in bounded time and memory, keeps
 // every file as it was (a settings file it cannot read is set aside), and the plug-in plays.
 // Also the environment that names the settings folder: HOME and XDG_CONFIG_HOME are used only
-// when they are well-formed UTF-8.
+// when they are well-formed UTF-8 and begin with "/".
 #include "support/HostileFiles.h"
 #include "processor/QuibAudioProcessor.h"
 #include "processor/QuibProperties.h"
 #include "support/BlockCapture.h"
 #include "support/PresetFolders.h"
+#include "support/ScopedVariable.h"
 #include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -16,38 +17,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <pwd.h>
 
 namespace
 {
 namespace fs = std::filesystem;
 
-// For the life of the object, the environment variable holds the given bytes (or is unset).
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char* variableName, const std::optional<std::string>& value) : name(variableName)
-    {
-        if (const char* old = std::getenv(name))
-            before = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedVariable()
-    {
-        if (before)
-            setenv(name, before->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name;
-    std::optional<std::string> before;
-};
+using testsupport::ScopedVariable;
 
 // A fresh folder below the test's own HOME.
 fs::path freshFolder(const std::string& name)
@@ -142,17 +118,29 @@ TEST(HostileFiles, ASettingsFileThatCannotBeSetAsideIsLeftAlone)
     EXPECT_EQ(properties.getPresetsDirectory(), presetfolders::fallbackPresetsFolder().getFullPathName() + "/");
 }
 
-// HOME and XDG_CONFIG_HOME that are not UTF-8: an overlong "/" (C0 AF) would otherwise read as a
-// separator and lead into another folder. An unusable XDG_CONFIG_HOME counts as unset; without a
-// usable HOME the settings stay in memory, no bank is installed, nothing is written, and the
-// built-in sound plays.
-TEST(HostileFiles, TheEnvironmentNamesTheSettingsFolderOnlyInUtf8)
+// HOME and XDG_CONFIG_HOME count only as UTF-8 paths that begin with "/". An overlong "/" (C0 AF)
+// would otherwise read as a separator and lead into another folder; the framework expands a
+// leading "~" from HOME (a HOME of "~" recursed until the stack overflowed; "~nobody" is another
+// user's home) and takes a relative path from the working folder. An unusable XDG_CONFIG_HOME
+// counts as unset; without a usable HOME the settings stay in memory, no bank is installed,
+// nothing is written anywhere, and the built-in sound plays. A host state naming its preset by a
+// "~" path is then no path either.
+TEST(HostileFiles, TheEnvironmentNamesTheSettingsFolderOnlyByAnAbsoluteUtf8Path)
 {
     const auto base = freshFolder("environment");
     fs::create_directories(base / "xdg" / "z");
     fs::create_directories(base / "home");
     fs::create_directories(base / "other");
+    fs::create_directories(base / "work");
     const auto home = (base / "home").string();
+    const auto xdg = (base / "xdg").string();
+    // As root, "~nobody" expanded to that account's home, which must stay as it was.
+    const passwd* nobody = getpwnam("nobody");
+    const std::optional<fs::path> nobodysConfig =
+        nobody != nullptr && nobody->pw_dir != nullptr && *nobody->pw_dir == '/'
+            ? std::optional<fs::path>(fs::path(nobody->pw_dir) / ".config" / "Marnwell")
+            : std::nullopt;
+    const bool nobodysConfigExisted = nobodysConfig && fs::exists(*nobodysConfig);
 
     const struct
     {
@@ -160,24 +148,39 @@ TEST(HostileFiles, TheEnvironmentNamesTheSettingsFolderOnlyInUtf8)
         std::optional<std::string> homeValue, xdgValue;
         std::optional<fs::path> expectedFolder; // where Marnwell/Brenor.xml lands; none: in memory
     } cases[] = {
-        {"a usable XDG_CONFIG_HOME", home, (base / "xdg").string(), base / "xdg"},
+        {"a usable XDG_CONFIG_HOME", home, xdg, base / "xdg"},
         {"a relative XDG_CONFIG_HOME", home, std::string("xdg"), base / "home" / ".config"},
-        {"an XDG_CONFIG_HOME that is not UTF-8", home, (base / "xdg").string() + "\xc0\xafz",
-         base / "home" / ".config"},
+        {"an XDG_CONFIG_HOME that is not UTF-8", home, xdg + "\xc0\xafz", base / "home" / ".config"},
+        {"an XDG_CONFIG_HOME of ~", home, std::string("~"), base / "home" / ".config"},
+        {"an XDG_CONFIG_HOME of ~/cfg", home, std::string("~/cfg"), base / "home" / ".config"},
         {"a HOME that is not UTF-8", (base / "other").string() + "\xc0\xaf\xff", std::nullopt, std::nullopt},
         {"a relative HOME", std::string("home"), std::nullopt, std::nullopt},
+        {"a relative HOME beside a usable XDG_CONFIG_HOME", std::string("home"), xdg, std::nullopt},
+        {"a relative HOME beside an XDG_CONFIG_HOME of ~", std::string("rel"), std::string("~"), std::nullopt},
+        {"a relative HOME beside an XDG_CONFIG_HOME of ~/cfg", std::string("rel"), std::string("~/cfg"), std::nullopt},
+        {"a HOME of ~", std::string("~"), std::nullopt, std::nullopt},
+        {"a HOME of ~/", std::string("~/"), std::nullopt, std::nullopt},
+        {"a HOME of ~/x", std::string("~/x"), std::nullopt, std::nullopt},
+        {"a HOME of ~nobody", std::string("~nobody"), std::nullopt, std::nullopt},
     };
+    // A project naming its preset by a path the framework would expand from HOME.
+    const auto state = hostilefiles::stateBlock("<Quib-One version=\"6\" volume=\"0.25\" presetPath=\"~/x.brenor\"/>");
+    const auto workingFolder = fs::current_path();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         const ScopedVariable useHome("HOME", c.homeValue);
         const ScopedVariable useXdg("XDG_CONFIG_HOME", c.xdgValue);
+        fs::current_path(base / "work");
         {
             QuibAudioProcessor processor;
             // With a settings folder the factory bank is installed and its default loaded.
             EXPECT_EQ(processor.getCurrentPresetName(), c.expectedFolder ? "default" : "Default");
             EXPECT_GT(peakOfAChord(processor), 0.01);
+            processor.setStateInformation(state.data(), static_cast<int>(state.size()));
+            EXPECT_EQ(processor.getCurrentPresetPath(), juce::String());
         }
+        fs::current_path(workingFolder);
         if (c.expectedFolder)
         {
             EXPECT_EQ(QuibPropertiesBase::settingsFile().getFullPathName(),
@@ -192,6 +195,12 @@ TEST(HostileFiles, TheEnvironmentNamesTheSettingsFolderOnlyInUtf8)
         }
         EXPECT_TRUE(fs::is_empty(base / "xdg" / "z")) << "nothing written into the folder a malformed path names";
         EXPECT_TRUE(fs::is_empty(base / "other")) << "nothing written into the folder a malformed home names";
+        EXPECT_TRUE(fs::is_empty(base / "work")) << "nothing written relative to the working folder";
+        EXPECT_FALSE(fs::exists(base / "xdg" / "Marnwell")) << "nothing written into an XDG folder not used";
+        if (nobodysConfig && !nobodysConfigExisted)
+        {
+            EXPECT_FALSE(fs::exists(*nobodysConfig)) << "nothing written into another user's home";
+        }
     }
 }
 } // namespace

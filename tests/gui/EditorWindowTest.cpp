@@ -6,10 +6,13 @@
 #include "processor/QuibProperties.h"
 #include "support/EditorFixture.h"
 #include "support/GuiProbe.h"
+#include "support/ScopedVariable.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 namespace
@@ -160,4 +163,28 @@ TEST_F(EditorWindow, PicturesAtTheDefaultScaleAndAtFullSize)
                   processor->properties->backgroundColour);
         guiprobe::writePicture(image, name);
     }
+}
+
+// Under a HOME the framework once expanded from itself (a HOME of "~" recursed until the stack
+// overflowed at the editor's first font lookup), another user's home or a relative one: the
+// editor opens and draws, and nothing is written below the working folder.
+TEST(EditorUnderAnUnusableHome, OpensAndDraws)
+{
+    namespace fs = std::filesystem;
+    const auto work = fs::path(std::getenv("HOME")) / "work";
+    fs::create_directories(work);
+    const auto workingFolder = fs::current_path();
+    fs::current_path(work);
+    QuibLookAndFeel::installAsDefault();
+    for (const char* home : {"~", "~/x", "~nobody", "relative"})
+    {
+        SCOPED_TRACE(home);
+        const testsupport::ScopedVariable useHome("HOME", std::string(home));
+        QuibAudioProcessor processor;
+        QuibAudioProcessorEditor editor(processor);
+        const auto image = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
+        EXPECT_EQ(image.getWidth(), 852);
+    }
+    fs::current_path(workingFolder);
+    EXPECT_TRUE(fs::is_empty(work));
 }
