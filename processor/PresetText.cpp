@@ -38,14 +38,12 @@ std::optional<juce::String> textOf(const void* data, size_t size)
     if (!utf8::isWellFormed(bytes.data(), bytes.size()) || hasInstructionInsideRoot(bytes) ||
         !XmlStructure::isSafeToParse(bytes))
         return std::nullopt;
-    if (bytes.empty())
-        return juce::String();
     return juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size()));
 }
 
 std::optional<juce::String> documentTextOf(const void* data, size_t size)
 {
-    if (data == nullptr)
+    if (data == nullptr || textdecoding::holdsZero(data, size))
         return std::nullopt;
     const auto utf8 = textdecoding::toUtf8(data, size);
     return textOf(utf8.data(), utf8.size());

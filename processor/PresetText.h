@@ -12,7 +12,8 @@
 namespace PresetText
 {
 // The text of bytes that this program wrote as UTF-8 (the host state, the factory bank, the
-// settings), up to the first zero byte and without a UTF-8 byte-order mark, or none when the
+// settings), up to the first zero byte (a host-state block ends with one; a text cut short inside
+// its root element is refused below) and without a UTF-8 byte-order mark, or none when the
 // framework's parser cannot take it: bytes that are not well-formed UTF-8 (its UTF-8 reading
 // runs past the end of a truncated sequence), a processing instruction ("<?...?>") after
 // the start of the root element (it loops for ever on one followed by text inside an element),
@@ -21,8 +22,8 @@ namespace PresetText
 std::optional<juce::String> textOf(const void* data, size_t size);
 
 // The text of a document a user brings (a preset file): UTF-16 by its byte-order mark, UTF-8,
-// or Latin-1 when the bytes are not well-formed UTF-8, then refused only for a processing
-// instruction inside the root element, as above.
+// or Latin-1 when the bytes are not well-formed UTF-8, then checked as above. A document holding
+// a zero character anywhere is refused: read up to it, it would be written back short.
 std::optional<juce::String> documentTextOf(const void* data, size_t size);
 
 // The element of our own bytes or text, or none when the text does not parse or is refused.

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace textdecoding
@@ -61,6 +62,23 @@ inline std::string fromUtf16(const unsigned char* bytes, size_t size, bool bigEn
         appendUtf8(out, c >= 0xd800 && c <= 0xdfff ? char32_t(0xfffd) : c);
     }
     return out;
+}
+
+// Whether the bytes hold a character zero (a zero unit in UTF-16 by its byte-order mark, else a
+// zero byte), where toUtf8 ends the text: a document holding one is refused rather than read
+// short, since what was cut off would be lost when the document is written back.
+inline bool holdsZero(const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (bytes == nullptr)
+        return false;
+    const bool utf16 = size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff));
+    if (!utf16)
+        return std::memchr(bytes, 0, size) != nullptr;
+    for (size_t i = 2; i + 1 < size; i += 2)
+        if (bytes[i] == 0 && bytes[i + 1] == 0)
+            return true;
+    return false;
 }
 
 // UTF-16 by its byte-order mark (either order); otherwise the bytes up to the first zero byte

@@ -59,6 +59,10 @@ TEST_F(PresetTest, FailedLoadsChangeNothing)
     const auto huge = folder.getChildFile("huge.brenor");
     huge.replaceWithText("<Quib-One version=\"6\" volume=\"0.9\"/>");
     std::filesystem::resize_file(huge.getFullPathName().toStdString(), (4 << 20) + 1);
+    // A zero byte after a whole preset: read up to it, the rest would be lost at the next save.
+    const auto zero = folder.getChildFile("zero-byte.brenor");
+    const std::string zeroBytes = std::string("<Quib-One version=\"6\" volume=\"0.9\"/>") + '\0' + "<!-- more -->";
+    zero.replaceWithData(zeroBytes.data(), zeroBytes.size());
     // Files that are not what their names say: the load must neither block, nor read without
     // end, nor overflow the parser's stack.
     juce::StringArray hostile;
@@ -79,6 +83,7 @@ TEST_F(PresetTest, FailedLoadsChangeNothing)
                                   folder.getChildFile("parser-overread-1.brenor").getFullPathName(),
                                   folder.getChildFile("parser-overread-2.brenor").getFullPathName(),
                                   huge.getFullPathName(),
+                                  zero.getFullPathName(),
                                   "relative/path.brenor",
                                   ""};
     juce::StringArray all(paths, static_cast<int>(std::size(paths)));
@@ -258,14 +263,20 @@ TEST_F(PresetTest, BadStateBlocksAreIgnored)
         {"overlong UTF-8 sequence", block("VC2!", 30, "<Quib-One volume=\"0.5\" a=\"\xc0\xbc\"/>")},
         // The state is our own UTF-8; only a user's preset file may come in another encoding.
         {"Latin-1 text", block("VC2!", 41, "<Quib-One volume=\"0.5\" presetName=\"Zo\xeb\"/>")},
-        // The framework's recursive parser overflows the stack on it: a crafted project.
-        {"nested 30,000 deep", hostilefiles::stateBlock(hostilefiles::deepNesting())},
     };
     for (const auto& c : cases)
     {
         set("volume", 0.123f);
         processor->setStateInformation(c.bytes.data(), static_cast<int>(c.bytes.size()));
         EXPECT_EQ(value("volume"), 0.123f) << c.what;
+    }
+    // The framework's recursive parser overflows the stack on them: a crafted project.
+    for (const auto& deep : hostilefiles::deepDocuments())
+    {
+        set("volume", 0.123f);
+        const auto bytes = hostilefiles::stateBlock(deep.text);
+        processor->setStateInformation(bytes.data(), static_cast<int>(bytes.size()));
+        EXPECT_EQ(value("volume"), 0.123f) << deep.what;
     }
     processor->setStateInformation(nullptr, 100);
 

@@ -22,7 +22,9 @@ std::optional<juce::StringArray> readLines(const juce::File& file)
     std::string_view text(static_cast<const char*>(contents.bytes.getData()), contents.bytes.getSize());
     if (text.substr(0, 3) == "\xef\xbb\xbf")
         text.remove_prefix(3);
-    if (!utf8::isWellFormed(text.data(), text.size()))
+    // A zero byte would end the framework's text there, and the next write would drop every
+    // favourite after it.
+    if (!utf8::isWellFormed(text.data(), text.size()) || text.find('\0') != std::string_view::npos)
         return std::nullopt;
 
     // CR and LF each end a line, so CR LF leaves an empty piece that no key equals.

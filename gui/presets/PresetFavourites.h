@@ -16,8 +16,8 @@ constexpr juce::int64 kLargestFile = 1 << 20;
 
 // The non-empty lines of the file: none when there is no file (or a folder of that name);
 // std::nullopt when something else stands under the name (a FIFO, a device), when it is larger
-// than kLargestFile, cannot be read or is not UTF-8 text, so that nobody overwrites what they
-// could not read.
+// than kLargestFile, cannot be read or is not UTF-8 text (a zero byte included), so that nobody
+// overwrites what they could not read.
 std::optional<juce::StringArray> readLines(const juce::File& file);
 
 // Whether any line equals the key, ignoring letter case.

@@ -146,6 +146,8 @@ TEST_F(PresetFavourites, AFileThatCannotBeReadIsNeverOverwritten)
     namespace fs = std::filesystem;
     const fs::path path = folder.favourites().getFullPathName().toStdString();
     const std::string notText = "  Init\r\n\xc3";
+    // The framework's text would end at the zero byte: a toggle then wrote back only "  Init".
+    const std::string zeroByte = std::string("  Init\r\n", 8) + '\0' + "\r\nBank  Warm\r\nBank  Cold";
     const struct
     {
         const char* what;
@@ -154,6 +156,7 @@ TEST_F(PresetFavourites, AFileThatCannotBeReadIsNeverOverwritten)
         uintmax_t size;
     } cases[] = {
         {"not UTF-8 text", std::nullopt, notText, notText.size()},
+        {"text holding a zero byte", std::nullopt, zeroByte, zeroByte.size()},
         {"larger than a favourites file can be", std::nullopt, "  Init\r\n", (1u << 20) + 1},
         {"a FIFO", hostilefiles::Kind::fifo, {}, 0},
         {"a link to a FIFO", hostilefiles::Kind::linkToFifo, {}, 0},
@@ -183,6 +186,11 @@ TEST_F(PresetFavourites, AFileThatCannotBeReadIsNeverOverwritten)
         if (!c.kind)
         {
             EXPECT_EQ(fs::file_size(path), c.size);
+            if (c.size == c.bytes.size())
+            {
+                std::ifstream in(path, std::ios::binary);
+                EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.bytes) << "byte for byte";
+            }
         }
     }
 }
