@@ -7,12 +7,16 @@
 #include "processor/ParameterIds.h"
 #include "processor/PresetText.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <pwd.h>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -125,34 +129,70 @@ juce::File findDefaultIn(const juce::File& folder, const juce::String& fileName,
 // The settings file is larger than this only when it is not ours: it holds a few short values.
 constexpr juce::int64 kLargestSettingsFile = 1 << 20;
 
-// Whether the framework's settings reader may be given the file: nothing stands under the name,
-// or a regular file that is empty or one settings document the framework's parser can read
-// safely. That reader would otherwise block on a FIFO, read a device without end, hold a huge
-// file whole, follow a document type declaration to another file, or read our own XML as its
-// binary format.
-bool isReadableSettings(const juce::File& file)
+// What a start found under the settings file's name.
+struct SettingsRead
 {
-    const auto contents = OutsideFile::read(file, kLargestSettingsFile);
-    if (contents.outcome == OutsideFile::Outcome::missing)
-        return true;
-    if (contents.outcome != OutsideFile::Outcome::read)
-        return false;
-    if (contents.bytes.isEmpty())
-        return true;
-    const auto document = PresetText::parse(contents.bytes.getData(), contents.bytes.getSize());
-    return document != nullptr && document->hasTagName("PROPERTIES");
+    juce::File file; // where the settings are saved; File(): in memory only
+    std::unique_ptr<juce::XmlElement> document;
+};
+
+// The checked settings document of these bytes: no zero byte (it would cut the text short, and
+// the save would then drop what followed), parsed as our own text, a PROPERTIES element.
+std::unique_ptr<juce::XmlElement> settingsDocument(const juce::MemoryBlock& bytes)
+{
+    if (std::memchr(bytes.getData(), 0, bytes.getSize()) != nullptr)
+        return nullptr;
+    auto document = PresetText::parse(bytes.getData(), bytes.getSize());
+    return document != nullptr && document->hasTagName("PROPERTIES") ? std::move(document) : nullptr;
 }
 
-// A settings file that cannot be read safely is kept beside it under another name, and the
-// settings start afresh. When it cannot be moved, the settings stay in memory (File()), so it is
-// neither read nor overwritten; the presets folder beside it is still used.
-juce::File usableSettingsFile(const juce::File& file)
+// Sets an unreadable settings file aside under a name of its own: "Brenor.xml.unreadable", then
+// ".unreadable.2" and on, never replacing an earlier one (it may hold the user's only copy).
+bool setAside(const juce::File& file)
 {
-    if (file == juce::File() || isReadableSettings(file))
-        return file;
-    const auto setAside = file.getSiblingFile(file.getFileName() + ".unreadable");
-    if (std::rename(file.getFullPathName().toRawUTF8(), setAside.getFullPathName().toRawUTF8()) == 0)
-        return file;
+    for (int number = 1; number <= QuibPropertiesBase::kMostSetAsideFiles; ++number)
+    {
+        const auto name = file.getFileName() + ".unreadable" + (number > 1 ? "." + juce::String(number) : "");
+        const auto from = file.getFullPathName().toStdString();
+        const auto to = file.getSiblingFile(name).getFullPathName().toStdString();
+        if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno == EEXIST)
+            continue;
+        // A file system without the no-replace rename: asked first, then renamed.
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+            return false;
+        struct stat info;
+        if (lstat(to.c_str(), &info) == 0)
+            continue;
+        return errno == ENOENT && std::rename(from.c_str(), to.c_str()) == 0;
+    }
+    return false;
+}
+
+// The settings of the file, read once, from memory, by our own reader: the framework's settings
+// reader would block on a FIFO, read a device without end, hold a huge file whole, follow a
+// document type declaration to another file, or read our own XML as its binary format. Nothing
+// under the name, or an empty file, starts empty; anything else that is no checked settings
+// document is set aside and the settings start afresh. When it cannot be set aside, the settings
+// stay in memory, so it is neither read nor overwritten; the presets folder beside it is still
+// used.
+SettingsRead readSettings(const juce::File& file)
+{
+    if (file == juce::File())
+        return {};
+    const auto contents = OutsideFile::read(file, kLargestSettingsFile);
+    if (contents.outcome == OutsideFile::Outcome::missing)
+        return {file, nullptr};
+    if (contents.outcome == OutsideFile::Outcome::read)
+    {
+        if (contents.bytes.isEmpty())
+            return {file, nullptr};
+        if (auto document = settingsDocument(contents.bytes))
+            return {file, std::move(document)};
+    }
+    if (setAside(file))
+        return {file, nullptr};
     return {};
 }
 
@@ -181,8 +221,9 @@ QuibPropertiesBase::QuibPropertiesBase(const void* bankData, size_t bankSize)
     options.millisecondsBeforeSaving = 3000;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
 
-    // Over File() the framework's properties are kept in memory only: nothing is read or saved.
-    userSettings = std::make_unique<juce::PropertiesFile>(usableSettingsFile(settingsLocation), options);
+    const auto settings = readSettings(settingsLocation);
+    userSettings = std::make_unique<SettingsFile>(settings.file, settings.document.get(),
+                                                  options.millisecondsBeforeSaving, options.ignoreCaseOfKeyNames);
 }
 
 QuibPropertiesBase::~QuibPropertiesBase()

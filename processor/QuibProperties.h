@@ -2,6 +2,8 @@
 // presets folder, with the installation of the factory bank into it.
 #pragma once
 
+#include "processor/SettingsFile.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -38,13 +40,18 @@ public:
     juce::Colour getColour(const juce::String& key, juce::Colour defaultColour);
     void setColour(const juce::String& key, juce::Colour colour);
 
-    juce::PropertiesFile& getUserSettings() { return *userSettings; }
+    SettingsFile& getUserSettings() { return *userSettings; }
 
     // Where the settings file lives: ~/.config/Marnwell/Brenor.xml on Linux (or under
     // $XDG_CONFIG_HOME), as the platform expects. File() when the environment names no usable
     // home (HOME not UTF-8 or not beginning with "/"): the settings are then kept in memory, and
     // the plug-in installs no bank and writes nothing.
     static juce::File settingsFile();
+
+    // A settings file that cannot be read is set aside as "Brenor.xml.unreadable", or with ".2"
+    // up to this number appended when earlier ones are there; past that the settings stay in
+    // memory.
+    static constexpr int kMostSetAsideFiles = 100;
 
     const juce::String scaleKey{"scale"};
     const juce::String specialPresetsDirectoryKey{"specialPresetsDirectory"};
@@ -56,7 +63,7 @@ protected:
     void saveNow();
 
     juce::PropertiesFile::Options options;
-    std::unique_ptr<juce::PropertiesFile> userSettings;
+    std::unique_ptr<SettingsFile> userSettings;
     const void* factoryBankData;
     size_t factoryBankSize;
     // Where the settings file belongs (File() without a usable home), also when a file there

@@ -107,14 +107,17 @@ TEST(HostileFiles, ASettingsFileThatCannotBeSetAsideIsLeftAlone)
 {
     const auto settings = fs::path(QuibPropertiesBase::settingsFile().getFullPathName().toStdString());
     ASSERT_TRUE(hostilefiles::make(settings, hostilefiles::Kind::fifo));
-    // A folder that is not empty cannot be replaced by a rename.
-    fs::create_directories(settings.string() + ".unreadable/kept");
+    // Every name it could be set aside under is taken by an earlier one, which must be kept.
+    std::ofstream(settings.string() + ".unreadable") << "kept";
+    for (int number = 2; number <= QuibPropertiesBase::kMostSetAsideFiles; ++number)
+        std::ofstream(settings.string() + ".unreadable." + std::to_string(number)) << "kept";
 
     const testsupport::Watchdog watchdog("a FIFO as Brenor.xml that cannot be set aside");
     QuibProperties properties(nullptr, 0);
     properties.setValue("scale", "1.5");
     EXPECT_EQ(properties.getValue("scale", {}), "1.5");
     EXPECT_TRUE(fs::is_fifo(settings));
+    EXPECT_EQ(fs::file_size(settings.string() + ".unreadable"), 4u);
     EXPECT_EQ(properties.getPresetsDirectory(), presetfolders::fallbackPresetsFolder().getFullPathName() + "/");
 }
 

@@ -162,6 +162,9 @@ TEST(QuibProperties, UnreadableSettingsFileIsSetAside)
          0},
         {"larger than any settings file", header + "<PROPERTIES>" + value + "</PROPERTIES>", (1 << 20) + 1},
         {"another document", header + "<preset volume=\"1\"/>", 0},
+        // Read up to the zero byte, the next save would drop what follows it.
+        {"a zero byte after the document",
+         header + "<PROPERTIES>" + value + "</PROPERTIES>" + std::string(1, '\0') + "<!-- more -->", 0},
     };
     const auto file = QuibPropertiesBase::settingsFile();
     const auto setAside = file.getSiblingFile("Brenor.xml.unreadable");
@@ -186,4 +189,26 @@ TEST(QuibProperties, UnreadableSettingsFileIsSetAside)
     const auto good = header + "<PROPERTIES>" + value + "</PROPERTIES>";
     ASSERT_TRUE(file.replaceWithData(good.data(), good.size()));
     EXPECT_EQ(QuibProperties(nullptr, 0).getValue("scale", "none"), "2");
+}
+
+// Each unreadable settings file is set aside under a name of its own: a second one never replaces
+// the first, which may hold the user's only copy of their settings.
+TEST(QuibProperties, EverySetAsideSettingsFileIsKept)
+{
+    const auto file = QuibPropertiesBase::settingsFile();
+    file.getParentDirectory().createDirectory();
+    const std::string oversized = "<PROPERTIES><VALUE name=\"scale\" val=\"2\"/></PROPERTIES>";
+    ASSERT_TRUE(file.replaceWithData(oversized.data(), oversized.size()));
+    std::filesystem::resize_file(file.getFullPathName().toStdString(), (1 << 20) + 1);
+    {
+        const QuibProperties first(nullptr, 0);
+    }
+    const std::string declared = "<!DOCTYPE PROPERTIES SYSTEM \"/dev/zero\"><PROPERTIES/>";
+    ASSERT_TRUE(file.replaceWithData(declared.data(), declared.size()));
+    {
+        const QuibProperties second(nullptr, 0);
+    }
+    EXPECT_EQ(file.getSiblingFile("Brenor.xml.unreadable").getSize(), (1 << 20) + 1);
+    EXPECT_EQ(file.getSiblingFile("Brenor.xml.unreadable.2").loadFileAsString(), juce::String(declared));
+    EXPECT_TRUE(file.existsAsFile()) << "the fresh settings are saved";
 }

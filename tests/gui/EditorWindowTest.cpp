@@ -20,7 +20,7 @@ namespace
 class EditorWindow : public EditorFixture
 {
 protected:
-    juce::PropertiesFile& settings() { return processor->properties->getUserSettings(); }
+    SettingsFile& settings() { return processor->properties->getUserSettings(); }
 
     void storeScale(const char* text)
     {

@@ -1,0 +1,38 @@
+// The user settings as the framework's properties file keeps them (a PROPERTIES document of VALUE
+// elements, saved a while after a change and at the end), but filled from a document that was
+// read and checked once, from memory. The framework's own properties file reads its file again
+// by name when it opens, blocking and unchecked, so a file swapped in after the check (a FIFO, a
+// document naming another file) would reach it.
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+
+class SettingsFile : public juce::PropertySet, private juce::Timer
+{
+public:
+    // file: where saves go; File() keeps the settings in memory only. document: the checked
+    // PROPERTIES document to start from, or null for no values.
+    SettingsFile(const juce::File& file, const juce::XmlElement* document, int millisecondsBeforeSaving,
+                 bool ignoreCaseOfKeyNames);
+    // Saves pending changes.
+    ~SettingsFile() override;
+
+    const juce::File& getFile() const noexcept { return file; }
+    bool needsToBeSaved() const;
+    // Saves when a change is pending; false when that save failed.
+    bool saveIfNeeded();
+
+protected:
+    void propertyChanged() override;
+
+private:
+    void timerCallback() override;
+    bool save();
+
+    const juce::File file;
+    const int millisecondsBeforeSaving;
+    bool needsWriting = false;
+
+    JUCE_DECLARE_NON_COPYABLE(SettingsFile)
+};
