@@ -334,17 +334,53 @@ void QuibPropertiesBase::installFactoryPresets()
     if (bank == nullptr || !bank->getTagName().equalsIgnoreCase("programs"))
         return;
 
+    // Whole or not at all: a failed write (a full disk) removes what this install made, so the
+    // folder has no sub-folder again and the next start tries again. Files that were there
+    // before, the user's changes among them, are never touched.
+    std::vector<juce::File> made;
+    const auto makeFolder = [&made](const juce::File& wanted) {
+        std::vector<juce::File> missing;
+        for (auto f = wanted; !f.isDirectory() && f != f.getParentDirectory(); f = f.getParentDirectory())
+            missing.push_back(f);
+        for (auto f = missing.rbegin(); f != missing.rend(); ++f)
+        {
+            if (!f->createDirectory() || !f->isDirectory())
+                return false;
+            made.push_back(*f);
+        }
+        return true;
+    };
+    bool complete = true;
     for (const auto* preset : bank->getChildIterator())
     {
         const auto path = preset->getStringAttribute("path", "Not Saved");
         if (!isSafeBankPath(path))
             continue;
         const auto target = folder.getChildFile(path);
-        target.getParentDirectory().createDirectory();
+        if (!makeFolder(target.getParentDirectory()))
+        {
+            complete = false;
+            break;
+        }
         // User changes to factory presets survive.
         if (target.exists())
             continue;
-        preset->writeTo(target);
+        if (!preset->writeTo(target))
+        {
+            complete = false;
+            break;
+        }
+        made.push_back(target);
+    }
+    if (complete)
+        return;
+    // Latest first, so each folder is empty of what this install put in it.
+    for (auto f = made.rbegin(); f != made.rend(); ++f)
+    {
+        if (f->isDirectory())
+            rmdir(f->getFullPathName().toRawUTF8());
+        else
+            f->deleteFile();
     }
 }
 

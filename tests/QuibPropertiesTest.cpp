@@ -2,8 +2,10 @@
 #include "processor/QuibProperties.h"
 #include "support/PresetFolders.h"
 
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace
@@ -211,4 +213,45 @@ TEST(QuibProperties, EverySetAsideSettingsFileIsKept)
     EXPECT_EQ(file.getSiblingFile("Brenor.xml.unreadable").getSize(), (1 << 20) + 1);
     EXPECT_EQ(file.getSiblingFile("Brenor.xml.unreadable.2").loadFileAsString(), juce::String(declared));
     EXPECT_TRUE(file.existsAsFile()) << "the fresh settings are saved";
+}
+
+// A first start that cannot write the bank (a full disk; here writes past 0 bytes fail) leaves
+// nothing of it behind, so a later start with room installs it whole. A file that was there
+// before is kept through both.
+TEST(QuibProperties, AFailedFactoryBankInstallIsTriedAgainAtTheNextStart)
+{
+    const std::string bank = "<programs>"
+                             "<Quib-One path=\"default.brenor\" volume=\"0.5\"/>"
+                             "<Quib-One path=\"Quib/Bass/One.brenor\" volume=\"0.5\"/>"
+                             "<Quib-One path=\"Quib/Lead/Two.brenor\" volume=\"0.5\"/>"
+                             "<Quib-One path=\"Ada Voss/Three.brenor\" volume=\"0.5\"/>"
+                             "</programs>";
+    const auto presets = presetfolders::fallbackPresetsFolder();
+    presets.createDirectory();
+    const auto own = presets.getChildFile("default.brenor");
+    ASSERT_TRUE(own.replaceWithText("mine"));
+    {
+        // A write past the limit fails with EFBIG instead of ending the process.
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit before{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        rlimit none = before;
+        none.rlim_cur = 0;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+        QuibPropertiesBase full(bank.data(), bank.size());
+        full.installFactoryPresets();
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    juce::StringArray left;
+    for (const auto& entry : juce::RangedDirectoryIterator(presets, true, "*", juce::File::findFilesAndDirectories))
+        left.add(entry.getFile().getRelativePathFrom(presets));
+    EXPECT_EQ(left, juce::StringArray("default.brenor")) << "only the file that was there before";
+    EXPECT_EQ(own.loadFileAsString(), "mine");
+
+    QuibPropertiesBase withRoom(bank.data(), bank.size());
+    withRoom.installFactoryPresets();
+    for (const auto* path : {"Quib/Bass/One.brenor", "Quib/Lead/Two.brenor", "Ada Voss/Three.brenor"})
+        EXPECT_TRUE(presets.getChildFile(path).existsAsFile()) << path;
+    EXPECT_EQ(own.loadFileAsString(), "mine");
 }
