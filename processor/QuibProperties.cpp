@@ -150,10 +150,10 @@ std::unique_ptr<juce::XmlElement> settingsDocument(const juce::MemoryBlock& byte
 // ".unreadable.2" and on, never replacing an earlier one (it may hold the user's only copy).
 bool setAside(const juce::File& file)
 {
+    const auto from = file.getFullPathName().toStdString();
     for (int number = 1; number <= QuibPropertiesBase::kMostSetAsideFiles; ++number)
     {
         const auto name = file.getFileName() + ".unreadable" + (number > 1 ? "." + juce::String(number) : "");
-        const auto from = file.getFullPathName().toStdString();
         const auto to = file.getSiblingFile(name).getFullPathName().toStdString();
         if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
             return true;
@@ -344,7 +344,7 @@ void QuibPropertiesBase::installFactoryPresets()
             missing.push_back(f);
         for (auto f = missing.rbegin(); f != missing.rend(); ++f)
         {
-            if (!f->createDirectory() || !f->isDirectory())
+            if (!f->createDirectory())
                 return false;
             made.push_back(*f);
         }

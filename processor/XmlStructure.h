@@ -15,11 +15,11 @@ namespace XmlStructure
 constexpr int kDeepestNesting = 64;
 
 // Whether the text, read as the framework's parser reads it, keeps to: a root element, before it
-// only ASCII white space, comments and processing instructions (the XML declaration), no document type
-// declaration, entity references only the five predefined ones and character references, every
-// tag complete (names of ASCII letters, digits, "_", "-", ":" and ".", starting with a letter,
-// "_" or ":"; attribute values quoted),
-// and elements nested at most deepestNesting deep. What follows the root element's end is not
-// read, as the parser does not read it. A text that ends inside the root element is refused.
+// only ASCII white space, comments and processing instructions (the XML declaration), no document
+// type declaration, entity references only the five predefined ones and character references,
+// every tag complete (names of ASCII letters, digits, "_", "-", ":" and ".", starting with a
+// letter, "_" or ":"; attribute values quoted), and elements nested at most deepestNesting deep.
+// What follows the root element's end is not read, as the parser does not read it. A text that
+// ends inside the root element is refused.
 bool isSafeToParse(std::string_view text, int deepestNesting = kDeepestNesting);
 } // namespace XmlStructure

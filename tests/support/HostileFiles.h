@@ -60,7 +60,17 @@ inline std::string deepNesting()
     return text + "</Quib-One>";
 }
 
-// The deep document, plain and behind the characters a host's locale makes white space.
+// The text each deep kind of file holds: the deep document, plain or behind the characters a
+// host's locale makes white space.
+inline std::string deepText(Kind kind)
+{
+    if (kind == Kind::deepNestingAfterIdeographicSpace)
+        return kIdeographicSpace + deepNesting();
+    if (kind == Kind::deepNestingAfterDeclarationAndLineSeparator)
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + kLineSeparator + deepNesting();
+    return deepNesting();
+}
+
 struct DeepDocument
 {
     const char* what;
@@ -70,10 +80,10 @@ struct DeepDocument
 inline std::vector<DeepDocument> deepDocuments()
 {
     return {
-        {"nested 30,000 deep", deepNesting()},
-        {"nested 30,000 deep after U+3000", kIdeographicSpace + deepNesting()},
+        {"nested 30,000 deep", deepText(Kind::deepNesting)},
+        {"nested 30,000 deep after U+3000", deepText(Kind::deepNestingAfterIdeographicSpace)},
         {"nested 30,000 deep after the XML declaration and U+2028",
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + kLineSeparator + deepNesting()},
+         deepText(Kind::deepNestingAfterDeclarationAndLineSeparator)},
     };
 }
 
@@ -109,12 +119,8 @@ inline bool make(const std::filesystem::path& path, Kind kind)
         case Kind::deepNesting:
         case Kind::deepNestingAfterIdeographicSpace:
         case Kind::deepNestingAfterDeclarationAndLineSeparator:
-        {
-            const auto documents = deepDocuments();
-            const auto index = static_cast<size_t>(kind) - static_cast<size_t>(Kind::deepNesting);
-            std::ofstream(path, std::ios::binary) << documents[index].text;
+            std::ofstream(path, std::ios::binary) << deepText(kind);
             return std::filesystem::file_size(path, error) > 200000;
-        }
         case Kind::zeroDeclaredAfterIdeographicSpace:
             std::ofstream(path, std::ios::binary) << kIdeographicSpace << "<!DOCTYPE PROPERTIES SYSTEM \"/dev/zero\">"
                                                   << "<PROPERTIES><VALUE name=\"scale\" val=\"2\"/></PROPERTIES>";
