@@ -1,6 +1,7 @@
 // Preset files on disk, the host's state block and the preset browser's interface.
 #include "engine/OutsideText.h"
 #include "engine/SynthEngine.h"
+#include "processor/FileWriter.h"
 #include "processor/PresetDetails.h"
 #include "processor/PresetSections.h"
 #include "processor/PresetText.h"
@@ -68,9 +69,8 @@ bool QuibAudioProcessor::savePreset(const juce::String& path)
     const auto document = createPresetXml();
     PresetDetails::write(*document, details);
 
-    // Written to a temporary file that then replaces the target, in the default text form:
-    // declaration, indented elements, attributes wrapped after 60 columns, CR LF.
-    if (!document->writeTo(*file))
+    // The file is replaced whole or not at all: a failed save leaves the old preset as it was.
+    if (!FileWriter::replace(*file, *document))
     {
         currentPresetName = previousName;
         return false;

@@ -1,5 +1,7 @@
 #include "processor/SettingsFile.h"
 
+#include "processor/FileWriter.h"
+
 namespace
 {
 // The framework's names, so a file written by either reads in the other.
@@ -78,8 +80,7 @@ bool SettingsFile::save()
         value->setAttribute(kNameAttribute, values.getAllKeys()[i]);
         value->setAttribute(kValueAttribute, values.getAllValues()[i]);
     }
-    // Written whole to a temporary file beside it, then moved over it.
-    if (!document.writeTo(file, {}))
+    if (!FileWriter::replace(file, document))
         return false;
     needsWriting = false;
     return true;

@@ -3,6 +3,7 @@
 #include "support/HostileFiles.h"
 #include "support/PresetTestProcessor.h"
 #include "support/ProcessorInternals.h"
+#include "support/ShortWrites.h"
 #include "support/TextEncodings.h"
 #include "support/Watchdog.h"
 
@@ -138,6 +139,38 @@ TEST_F(PresetTest, FailedSaveKeepsNameAndPath)
         EXPECT_EQ(processor->getCurrentPresetName(), "Before") << path;
         EXPECT_EQ(processor->getCurrentPresetPath(), "/before") << path;
     }
+}
+
+// A save over the user's preset that the disk cuts short (no room left) fails, says so, and
+// leaves the preset on disk byte for byte as it was; a name as long as the file system allows
+// still saves over itself.
+TEST_F(PresetTest, ASaveCutShortLeavesTheSavedPresetAsItWas)
+{
+    const auto file = temporaryFolder().getChildFile("Warm Pad.brenor");
+    set("volume", 0.25f);
+    ASSERT_TRUE(processor->savePreset(file.getFullPathName()));
+    juce::MemoryBlock before;
+    ASSERT_TRUE(file.loadFileAsData(before));
+
+    set("volume", 0.75f);
+    for (const rlim_t limit : {rlim_t(0), rlim_t(before.getSize() / 2)})
+    {
+        const auto end = shortwrites::inChild(limit, shortwrites::AtTheLimit::writeFails,
+                                              [&] { return processor->savePreset(file.getFullPathName()); });
+        ASSERT_TRUE(end.finished);
+        EXPECT_FALSE(end.workSucceeded) << limit;
+        juce::MemoryBlock after;
+        ASSERT_TRUE(file.loadFileAsData(after));
+        EXPECT_EQ(after, before) << limit;
+        EXPECT_EQ(file.getParentDirectory().findChildFiles(juce::File::findFiles, false, "*").size(), 1) << limit;
+    }
+
+    const auto longest = temporaryFolder().getChildFile(juce::String::repeatedString("a", 248) + ".brenor");
+    ASSERT_TRUE(processor->savePreset(longest.getFullPathName()));
+    set("volume", 0.5f);
+    ASSERT_TRUE(processor->savePreset(longest.getFullPathName())) << "saved over a 255-byte name";
+    ASSERT_TRUE(processor->loadPresetFile(longest.getFullPathName()));
+    EXPECT_EQ(value("volume"), 0.5f);
 }
 
 TEST_F(PresetTest, StateBlockLayout)

@@ -1,6 +1,7 @@
 // User settings and the presets folder, under the test process's own HOME.
 #include "processor/QuibProperties.h"
 #include "support/PresetFolders.h"
+#include "support/ShortWrites.h"
 
 #include <csignal>
 #include <filesystem>
@@ -213,6 +214,33 @@ TEST(QuibProperties, EverySetAsideSettingsFileIsKept)
     EXPECT_EQ(file.getSiblingFile("Brenor.xml.unreadable").getSize(), (1 << 20) + 1);
     EXPECT_EQ(file.getSiblingFile("Brenor.xml.unreadable.2").loadFileAsString(), juce::String(declared));
     EXPECT_TRUE(file.existsAsFile()) << "the fresh settings are saved";
+}
+
+// A settings save that the disk cuts short is a failed save: the file keeps every byte it had
+// (before, a cut copy replaced it, and the next start set it aside with the tuning folder in it),
+// and the change stays pending for the next save.
+TEST(QuibProperties, ASettingsSaveCutShortLeavesTheFileAsItWas)
+{
+    QuibProperties properties(nullptr, 0);
+    properties.setTuningDirectory("/home/musician/tunings");
+    const auto file = QuibPropertiesBase::settingsFile();
+    juce::MemoryBlock before;
+    ASSERT_TRUE(file.loadFileAsData(before));
+
+    const auto end = shortwrites::inChild(before.getSize() - 1, shortwrites::AtTheLimit::writeFails, [&] {
+        properties.setValue("scale", "1.5");
+        return !properties.getUserSettings().needsToBeSaved();
+    });
+    ASSERT_TRUE(end.finished);
+    EXPECT_FALSE(end.workSucceeded) << "the change is still to be saved";
+    juce::MemoryBlock after;
+    ASSERT_TRUE(file.loadFileAsData(after));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(file.getParentDirectory().findChildFiles(juce::File::findFiles, false, "*").size(), 1)
+        << "no temporary file is left";
+
+    QuibProperties next(nullptr, 0);
+    EXPECT_EQ(next.getValue("tuningDirectory", {}), "/home/musician/tunings/");
 }
 
 // A first start that cannot write the bank (a full disk; here writes past 0 bytes fail) leaves

@@ -1,6 +1,7 @@
 #include "gui/presets/PresetFavourites.h"
 
 #include "engine/Utf8Check.h"
+#include "processor/FileWriter.h"
 #include "processor/OutsideFile.h"
 
 #include <string_view>
@@ -66,21 +67,8 @@ juce::String fileText(const juce::Array<PresetEntry>& entries, const juce::Strin
 
 bool write(const juce::File& file, const juce::String& text)
 {
-    // A hidden temporary file beside the target, moved over it only once it is complete, so a
-    // failed write leaves the old file whole. The framework's replaceWithText does not look at
-    // whether its temporary file was written at all.
     if (file == juce::File() || file.isDirectory())
         return false;
-    juce::TemporaryFile temporary(file, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out(temporary.getFile());
-        if (!out.openedOk())
-            return false;
-        out.write(text.toRawUTF8(), text.getNumBytesAsUTF8());
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temporary.overwriteTargetFileWithTemporary();
+    return FileWriter::replaceWithText(file, text);
 }
 } // namespace PresetFavourites

@@ -1,5 +1,6 @@
 #include "gui/presets/PresetMetadata.h"
 
+#include "processor/FileWriter.h"
 #include "processor/ParameterIds.h"
 #include "processor/PresetText.h"
 
@@ -40,8 +41,8 @@ WriteResult writeToFile(const juce::File& file, const Edit& edit)
     if (edit.description)
         document->setAttribute(ParameterIds::description, *edit.description);
 
-    // The default text form is the one preset files are saved in.
-    return document->writeTo(file) ? WriteResult::written : WriteResult::writeFailed;
+    // In the text form preset files are saved in; whole or not at all.
+    return FileWriter::replace(file, *document) ? WriteResult::written : WriteResult::writeFailed;
 }
 
 namespace

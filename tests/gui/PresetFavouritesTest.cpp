@@ -3,6 +3,7 @@
 #include "gui/presets/PresetFavourites.h"
 #include "support/HostileFiles.h"
 #include "support/PresetBrowserFolder.h"
+#include "support/ShortWrites.h"
 #include "support/Watchdog.h"
 
 #include <filesystem>
@@ -137,6 +138,24 @@ TEST_F(PresetFavourites, AFailedWriteReportsAndPutsTheMarkBack)
     EXPECT_EQ(catalogue.setFavourite(indexOf("Warm"), true), Write::failed);
     EXPECT_FALSE(catalogue.entryWithIndex(indexOf("Warm"))->favourite);
     EXPECT_TRUE(folder.favourites().getChildFile("keep").existsAsFile());
+}
+
+// A write the disk cuts short (no room left) fails and leaves every favourite of the old file.
+TEST_F(PresetFavourites, AWriteCutShortLeavesTheOldFileWhole)
+{
+    folder.writeFavourites("  Init\r\nBank Pads Warm");
+    const auto before = folder.favouriteBytes();
+    for (const rlim_t limit : {rlim_t(0), rlim_t(before.getNumBytesAsUTF8())})
+    {
+        const auto end = shortwrites::inChild(limit, shortwrites::AtTheLimit::writeFails, [&] {
+            return ::PresetFavourites::write(folder.favourites(), "  Init\r\nBank Pads Warm\r\nBank Pads Cold");
+        });
+        ASSERT_TRUE(end.finished);
+        EXPECT_FALSE(end.workSucceeded) << limit;
+        EXPECT_EQ(folder.favouriteBytes(), before) << limit;
+        EXPECT_EQ(folder.root.findChildFiles(juce::File::findFiles, false, ".*").size(), 0)
+            << "no temporary file is left";
+    }
 }
 
 // What cannot be read as a favourites file is never replaced, and the scan that meets it ends:

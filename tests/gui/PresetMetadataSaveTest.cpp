@@ -5,6 +5,7 @@
 #include "processor/PresetText.h"
 #include "support/CaseName.h"
 #include "support/PresetBrowserFolder.h"
+#include "support/ShortWrites.h"
 #include "support/TextEncodings.h"
 
 #include <gtest/gtest.h>
@@ -162,29 +163,45 @@ TEST_F(PresetMetadataSave, AFileInAnotherEncodingIsWrittenBackAsUtf8WithItsTexts
 }
 
 // A name of n three-byte characters: 80 of them make a file name the file system takes (240
-// bytes) but no room for the temporary file beside it; 100 make one it refuses (300 bytes), which
-// the framework's legal-name rule, counting characters, still lets through.
+// bytes), once too long for the framework's temporary file beside it; 100 make one it refuses
+// (300 bytes), which the framework's legal-name rule, counting characters, still lets through.
 juce::String euros(int n)
 {
     return juce::String::repeatedString(juce::String::fromUTF8("\xe2\x82\xac"), n);
 }
 
-TEST_F(PresetMetadataSave, AFailedWriteIsReportedAndLeavesTheFileAsItWas)
+// An edit the disk cuts short (no room left) fails and leaves the file byte for byte as it was;
+// the browser reports it. A name as long as the file system takes is edited like any other.
+TEST_F(PresetMetadataSave, AWriteCutShortIsReportedAndLeavesTheFileAsItWas)
 {
-    const auto file = folder.preset(euros(80) + ".brenor", R"(author="Ann")");
-    ASSERT_TRUE(file.existsAsFile());
-    const auto before = file.loadFileAsString();
+    const auto file = folder.preset("Warm.brenor", R"(author="Ann")");
+    juce::MemoryBlock before;
+    ASSERT_TRUE(file.loadFileAsData(before));
     ASSERT_TRUE(scan());
 
     PresetMetadata::Edit edit;
     edit.author = "Bob";
-    const auto save = catalogue.saveMetadata({file.getFullPathName()}, edit);
-    EXPECT_EQ(save.written, 0);
-    ASSERT_EQ(save.failures.size(), 1);
-    EXPECT_EQ(save.failures[0].second, WriteResult::writeFailed);
+    for (const rlim_t limit : {rlim_t(0), rlim_t(before.getSize() - 1)})
+    {
+        const auto end = shortwrites::inChild(limit, shortwrites::AtTheLimit::writeFails, [&] {
+            return PresetMetadata::writeToFile(file, edit) == WriteResult::writeFailed;
+        });
+        ASSERT_TRUE(end.finished);
+        EXPECT_TRUE(end.workSucceeded) << "reported as a failed write, limit " << limit;
+        juce::MemoryBlock after;
+        ASSERT_TRUE(file.loadFileAsData(after));
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(file.getParentDirectory().findChildFiles(juce::File::findFiles, false, ".*").size(), 0)
+            << "no temporary file is left";
+    }
     EXPECT_FALSE(PresetMetadata::describe(WriteResult::writeFailed).isEmpty());
-    EXPECT_EQ(file.loadFileAsString(), before);
-    EXPECT_EQ(catalogue.entryWithPath(file.getFullPathName())->author, "Ann");
+
+    const auto longName = folder.preset(euros(80) + ".brenor", R"(author="Ann")");
+    ASSERT_TRUE(scan());
+    const auto save = catalogue.saveMetadata({longName.getFullPathName()}, edit);
+    EXPECT_EQ(save.written, 1);
+    EXPECT_TRUE(save.failures.isEmpty());
+    EXPECT_EQ(catalogue.entryWithPath(longName.getFullPathName())->author, "Bob");
 }
 
 // ---- Rename ---------------------------------------------------------------------------

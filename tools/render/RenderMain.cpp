@@ -9,6 +9,7 @@
 #include "NoteSchedule.h"
 #include "RenderOptions.h"
 #include "engine/OutsideText.h"
+#include "processor/FileWriter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -134,13 +135,19 @@ bool readStateBlock(const render::Options& options, juce::MemoryBlock& block, st
     return render::readInputFile(absoluteFile(options.stateFile), kLargestStateFile, "state", block, error);
 }
 
-// Unlike File::replaceWithData, an empty block still leaves an (empty) file.
-bool writeFile(const juce::File& file, const juce::MemoryBlock& data)
+// The WAV writer's stream, over the writer that replaces the output file only once it is whole.
+class ReplacingStream : public juce::OutputStream
 {
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    return out.openedOk() && out.write(data.getData(), data.getSize()) && (out.flush(), out.getStatus().wasOk());
-}
+public:
+    explicit ReplacingStream(FileWriter& fileWriter) : file(fileWriter) {}
+    void flush() override {}
+    bool setPosition(juce::int64 position) override { return file.setPosition(position); }
+    juce::int64 getPosition() override { return file.getPosition(); }
+    bool write(const void* data, size_t size) override { return file.write(data, size); }
+
+private:
+    FileWriter& file;
+};
 
 struct RenderResult
 {
@@ -277,14 +284,14 @@ int run(const render::Options& options)
         return kOk;
     }
 
+    std::unique_ptr<FileWriter> outFile;
     std::unique_ptr<juce::AudioFormatWriter> writer;
     if (!options.outFile.empty())
     {
-        const auto outFile = absoluteFile(options.outFile);
-        outFile.deleteFile();
-        auto stream = outFile.createOutputStream();
-        if (stream != nullptr)
+        outFile = std::make_unique<FileWriter>(absoluteFile(options.outFile));
+        if (outFile->opened())
         {
+            auto stream = std::make_unique<ReplacingStream>(*outFile);
             juce::WavAudioFormat wav;
             writer.reset(
                 wav.createWriterFor(stream.get(), options.sampleRate, 2, options.floatOutput ? 32 : 24, {}, 0));
@@ -292,7 +299,7 @@ int run(const render::Options& options)
                 stream.release(); // the writer owns it now
         }
         if (writer == nullptr)
-            return fail(kOutputFailed, "cannot write " + outFile.getFullPathName().toStdString());
+            return fail(kOutputFailed, "cannot write " + absoluteFile(options.outFile).getFullPathName().toStdString());
     }
 
     auto toSample = [&](double seconds) {
@@ -326,7 +333,10 @@ int run(const render::Options& options)
     const auto result = renderSchedule(*instance, schedule, blockChanges, options, transport, writer.get());
     instance->releaseResources();
     instance->setPlayHead(nullptr);
+    // The WAV header is complete once its writer is gone.
     writer.reset();
+    if (outFile != nullptr && !outFile->commit())
+        return fail(kOutputFailed, "cannot write " + absoluteFile(options.outFile).getFullPathName().toStdString());
 
     const double cost = result.secondsRendered > 0.0 ? 100.0 * result.secondsSpent / result.secondsRendered : 0.0;
     const double peakDb = result.peak > 0.0f ? 20.0 * std::log10(static_cast<double>(result.peak)) : -INFINITY;
@@ -338,7 +348,9 @@ int run(const render::Options& options)
         juce::MemoryBlock hostState;
         instance->getStateInformation(hostState);
         const auto pluginState = render::unwrapFromHost(formatName, hostState);
-        if (!writeFile(absoluteFile(options.saveStateFile), pluginState))
+        if (!FileWriter::replace(
+                absoluteFile(options.saveStateFile),
+                std::string_view(static_cast<const char*>(pluginState.getData()), pluginState.getSize())))
             return fail(kOutputFailed, "cannot write " + options.saveStateFile);
     }
 
