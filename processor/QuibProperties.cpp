@@ -2,6 +2,7 @@
 
 #include "BinaryData.h"
 #include "engine/OutsideText.h"
+#include "processor/FileWriter.h"
 #include "processor/FolderListing.h"
 #include "processor/OutsideFile.h"
 #include "processor/ParameterIds.h"
@@ -196,6 +197,16 @@ SettingsRead readSettings(const juce::File& file)
     return {};
 }
 
+// Whether the file holds the first bytes of `whole` and nothing else, as a write cut short leaves
+// it: nothing of it is anyone's own work.
+bool isCutCopyOf(const juce::File& file, std::string_view whole)
+{
+    const auto contents = OutsideFile::read(file, static_cast<juce::int64>(whole.size()));
+    return contents.outcome == OutsideFile::Outcome::read && contents.bytes.getSize() < whole.size() &&
+           whole.substr(0, contents.bytes.getSize()) ==
+               std::string_view(static_cast<const char*>(contents.bytes.getData()), contents.bytes.getSize());
+}
+
 // A bank path names a file inside the presets folder: relative, without "..".
 bool isSafeBankPath(const juce::String& path)
 {
@@ -325,9 +336,13 @@ void QuibPropertiesBase::installFactoryPresets()
     if (!juce::File::isAbsolutePath(presetsPath))
         return;
     const juce::File folder(presetsPath);
-    // Any sub-folder, also one the user made, means the bank is installed; checked before
-    // the bank is parsed so a normal start costs one listing.
-    if (folder.isDirectory() && FolderListing::hasSubFolder(folder))
+    // An install that did not end (the host was killed, the power went) left its mark: the next
+    // start completes it, whatever folders it made. Otherwise any sub-folder, also one the user
+    // made, means the bank is installed; checked before the bank is parsed so a normal start
+    // costs one listing.
+    const auto mark = folder.getChildFile(kUnfinishedInstallMark);
+    const bool resuming = OutsideFile::isRegularFile(mark);
+    if (!resuming && folder.isDirectory() && FolderListing::hasSubFolder(folder))
         return;
 
     const auto bank = PresetText::parse(factoryBankData, factoryBankSize);
@@ -335,8 +350,8 @@ void QuibPropertiesBase::installFactoryPresets()
         return;
 
     // Whole or not at all: a failed write (a full disk) removes what this install made, so the
-    // folder has no sub-folder again and the next start tries again. Files that were there
-    // before, the user's changes among them, are never touched.
+    // folder is as it was and the next start tries again. Files that were there before, the
+    // user's changes among them, are never touched.
     std::vector<juce::File> made;
     const auto makeFolder = [&made](const juce::File& wanted) {
         std::vector<juce::File> missing;
@@ -350,9 +365,15 @@ void QuibPropertiesBase::installFactoryPresets()
         }
         return true;
     };
-    bool complete = true;
+    // Marked before the first sub-folder is made, so no start can take a part-written bank for
+    // an installed one.
+    bool complete = resuming || (makeFolder(folder) && FileWriter::replace(mark, std::string_view()));
+    if (complete && !resuming)
+        made.push_back(mark);
     for (const auto* preset : bank->getChildIterator())
     {
+        if (!complete)
+            break;
         const auto path = preset->getStringAttribute("path", "Not Saved");
         if (!isSafeBankPath(path))
             continue;
@@ -362,18 +383,28 @@ void QuibPropertiesBase::installFactoryPresets()
             complete = false;
             break;
         }
-        // User changes to factory presets survive.
-        if (target.exists())
+        const auto text = preset->toString();
+        const std::string_view bytes(text.toRawUTF8(), text.getNumBytesAsUTF8());
+        // User changes to factory presets survive; only a cut copy of this very file (an older
+        // install stopped half-way through it) is written again.
+        const bool existed = target.exists();
+        if (existed && !isCutCopyOf(target, bytes))
             continue;
-        if (!preset->writeTo(target))
+        if (!FileWriter::replace(target, bytes, FileWriter::Sync::byCaller))
         {
             complete = false;
             break;
         }
-        made.push_back(target);
+        if (!existed)
+            made.push_back(target);
     }
-    if (complete)
+    // The mark goes only once every file is on the disk: a power loss before that leaves it, and
+    // the next start writes again what the loss cut short.
+    if (complete && FileWriter::syncFileSystemOf(folder))
+    {
+        mark.deleteFile();
         return;
+    }
     // Latest first, so each folder is empty of what this install put in it.
     for (auto f = made.rbegin(); f != made.rend(); ++f)
     {

@@ -20,9 +20,13 @@ public:
     // without a usable home.
     virtual juce::String getPresetsDirectory();
 
-    // Writes the bank's presets into the presets folder while that folder holds no
-    // sub-folder; never overwrites a file.
+    // Writes the bank's presets into the presets folder while that folder holds no sub-folder,
+    // or completes an install that was stopped part-way; never overwrites a file, except a cut
+    // copy of the very preset it should hold.
     virtual void installFactoryPresets();
+    // The hidden file in the presets folder that marks an install under way, or one that was
+    // stopped before its end.
+    static constexpr const char* kUnfinishedInstallMark = ".factory-bank-unfinished";
 
     // Stores a setting and saves the file at once.
     virtual void setValue(const juce::String& key, const juce::String& value);

@@ -2,6 +2,7 @@
 #include "BinaryData.h"
 #include "processor/QuibProperties.h"
 #include "support/PresetTestProcessor.h"
+#include "support/ShortWrites.h"
 #include "support/SoundCheck.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,49 @@ juce::Array<juce::File> presetFilesIn(const juce::File& folder)
     auto files = folder.findChildFiles(juce::File::findFiles, true, "*");
     files.sort();
     return files;
+}
+
+// Every file below folder that the user sees (hidden ones aside), by its path, with its bytes.
+std::map<std::string, std::string> visibleFiles(const juce::File& folder)
+{
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    const std::filesystem::path root(folder.getFullPathName().toStdString());
+    for (auto entry = std::filesystem::recursive_directory_iterator(root, error);
+         !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
+    {
+        if (entry->path().filename().string().front() == '.' || !entry->is_regular_file())
+            continue;
+        juce::MemoryBlock bytes;
+        juce::File(entry->path().string()).loadFileAsData(bytes);
+        files[std::filesystem::relative(entry->path(), root).string()] = bytes.toString().toStdString();
+    }
+    return files;
+}
+
+// The hidden files below folder.
+juce::StringArray hiddenFiles(const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, true, ".*"))
+        names.add(file.getFileName());
+    return names;
+}
+
+// Installs the embedded bank as a start does, into the folder the settings name.
+bool installTheBank()
+{
+    QuibPropertiesBase properties(BinaryData::factory_brenor_brenorAll,
+                                  static_cast<size_t>(BinaryData::factory_brenor_brenorAllSize));
+    properties.installFactoryPresets();
+    return true;
+}
+
+void usePresetsFolder(const juce::File& folder)
+{
+    ASSERT_TRUE(folder.createDirectory());
+    QuibPropertiesBase settings(nullptr, 0);
+    settings.setValue(settings.specialPresetsDirectoryKey, folder.getFullPathName());
 }
 
 juce::StringArray bankPaths()
@@ -54,6 +99,87 @@ TEST(FactoryBank, FirstStartInstallsEveryPresetAndASecondStartWritesNothing)
     EXPECT_EQ(folder.getChildFile("default.brenor").loadFileAsString(), "mine");
     EXPECT_EQ(folder.getChildFile("default.brenor").getLastModificationTime(), before);
     EXPECT_FALSE(folder.getChildFile(paths[1]).exists());
+}
+
+// A first start killed part-way (a host killed, the power gone, a hung scan ended) leaves a mark;
+// the next start completes the bank, byte for byte as a normal first start writes it, whatever
+// folders the stopped one made. What a killed write left is hidden and never a preset.
+TEST(FactoryBank, AFirstStartKilledPartWayIsCompletedByTheNext)
+{
+    const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    const auto normal = home.getChildFile("normal");
+    usePresetsFolder(normal);
+    installTheBank();
+    const auto expected = visibleFiles(normal);
+    ASSERT_EQ(expected.size(), static_cast<size_t>(bankPaths().size()));
+
+    // Sizes in the bank's order: a file-size limit as large as the first k files kills the
+    // install at the first later file that is larger.
+    std::vector<size_t> sizes;
+    for (const auto& path : bankPaths())
+        sizes.push_back(expected.at(path.toStdString()).size());
+    const auto limitPast = [&](size_t k) { return *std::max_element(sizes.begin(), sizes.begin() + long(k)); };
+
+    struct Case
+    {
+        std::string what;
+        rlim_t limit;          // 0: no limit, killed by SIGKILL instead
+        size_t killAfterFiles; // with SIGKILL: once this many files are there
+    };
+    std::vector<Case> cases{{"the size limit, at the first file", 1, 0},
+                            {"SIGKILL after the first file", 0, 1},
+                            {"SIGKILL after a quarter of the bank", 0, sizes.size() / 4}};
+    for (const size_t k : {sizes.size() / 3, sizes.size() / 2})
+        if (std::any_of(sizes.begin() + long(k), sizes.end(), [&](size_t s) { return s > limitPast(k); }))
+            cases.push_back({"the size limit, after " + std::to_string(k) + " files", limitPast(k), 0});
+
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const auto folder = home.getChildFile("stopped-" + std::to_string(i));
+        usePresetsFolder(folder);
+        const auto end = c.limit != 0
+                             ? shortwrites::inChild(c.limit, shortwrites::AtTheLimit::processDies, installTheBank)
+                             : shortwrites::killedWhen([&] { return visibleFiles(folder).size() >= c.killAfterFiles; },
+                                                       installTheBank);
+        ASSERT_EQ(end.signal, c.limit != 0 ? SIGXFSZ : SIGKILL);
+        EXPECT_TRUE(folder.getChildFile(QuibPropertiesBase::kUnfinishedInstallMark).existsAsFile());
+        EXPECT_LT(visibleFiles(folder).size(), expected.size());
+
+        installTheBank();
+        EXPECT_TRUE(visibleFiles(folder) == expected) << "the bank as a normal first start writes it";
+        EXPECT_FALSE(folder.getChildFile(QuibPropertiesBase::kUnfinishedInstallMark).exists());
+        for (const auto& name : hiddenFiles(folder))
+            EXPECT_TRUE(name.endsWith(".tmp")) << name << ": only what a killed write left, never a preset";
+    }
+}
+
+// Completing a stopped install writes what is missing and what a write cut short (an older
+// build's install, a power loss before the bank reached the disk) left as the first bytes of its
+// file; a file the user changed stays as it is.
+TEST(FactoryBank, ACompletedInstallRewritesOnlyCutCopies)
+{
+    const auto folder = presetfolders::fallbackPresetsFolder();
+    ASSERT_TRUE(folder.getChildFile("Quib").createDirectory());
+    ASSERT_TRUE(folder.getChildFile(QuibPropertiesBase::kUnfinishedInstallMark).create());
+    const auto paths = bankPaths();
+    const auto source = [&](int i) { return presetfolders::factoryPresetSources().getChildFile(paths[i]); };
+    const auto cut = folder.getChildFile(paths[1]), empty = folder.getChildFile(paths[2]),
+               changed = folder.getChildFile(paths[3]);
+    const auto whole = source(1).loadFileAsString();
+    ASSERT_TRUE(cut.getParentDirectory().createDirectory());
+    ASSERT_TRUE(cut.replaceWithText(whole.substring(0, whole.length() / 2)));
+    ASSERT_TRUE(empty.getParentDirectory().createDirectory() && empty.create());
+    ASSERT_TRUE(changed.getParentDirectory().createDirectory());
+    ASSERT_TRUE(changed.replaceWithText(source(3).loadFileAsString().replace("</Quib-One>", "<mine/></Quib-One>")));
+    const auto mine = changed.loadFileAsString();
+
+    QuibProperties properties;
+    EXPECT_EQ(cut.loadFileAsString(), whole);
+    EXPECT_EQ(empty.loadFileAsString(), source(2).loadFileAsString());
+    EXPECT_EQ(changed.loadFileAsString(), mine);
+    EXPECT_EQ(presetFilesIn(folder).size(), paths.size());
 }
 
 TEST(FactoryBank, AnySubFolderMeansInstalled)
