@@ -80,7 +80,9 @@ std::optional<Table> parseTun(const juce::String& text)
         table[static_cast<size_t>(note)] = static_cast<float>(note);
 
     juce::StringArray lines;
-    lines.addTokens(section(text), "\n", "");
+    // CR, LF and CR LF each end a line (older Mac editors end lines with CR alone); the empty
+    // piece between CR and LF is no note line.
+    lines.addTokens(section(text), "\r\n", "");
     for (auto line : lines)
     {
         line = line.trim();
@@ -116,6 +118,9 @@ ImportResult importTuningFile(EditorModel& model, QuibPropertiesBase& settings, 
         return ImportResult::tooLarge;
     if (contents.outcome != OutsideFile::Outcome::read)
         return ImportResult::unreadable;
+    // Read up to a zero, the notes after it would silently keep equal temperament.
+    if (textdecoding::holdsZero(contents.bytes.getData(), contents.bytes.getSize()))
+        return ImportResult::holdsZero;
     const auto table = parseTun(textOf(contents.bytes));
     if (!table)
         return ImportResult::noTuning;
@@ -138,6 +143,8 @@ juce::String describe(ImportResult result, const juce::File& chosen)
         case ImportResult::tooLarge:
             return notLoaded + "it is larger than a tuning file can be (" +
                    juce::File::descriptionOfSizeInBytes(kLargestFile) + ").";
+        case ImportResult::holdsZero:
+            return notLoaded + "it holds a zero byte, so it is no tuning text that can be read whole.";
         case ImportResult::noTuning:
             return notLoaded + "it holds no [Tuning] or [Exact Tuning] section.";
     }

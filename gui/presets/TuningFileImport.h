@@ -16,9 +16,10 @@ using Table = std::array<float, 128>;
 
 // The table a file's text describes: the "[Exact Tuning]" section when there is one, else the
 // "[Tuning]" section (headers in any letter case), each up to the next "[". Within it, lines
-// "note N = cents" (lower-case "note") set entry N to cents / 100; notes without a line keep
-// their equal-tempered value and a later line for a note wins. Lines whose note is outside
-// 0..127 or whose value is negative or not finite are skipped. No section: none.
+// (ended by CR, LF or CR LF) "note N = cents" (lower-case "note") set entry N to cents / 100;
+// notes without a line keep their equal-tempered value and a later line for a note wins. Lines
+// whose note is outside 0..127 or whose value is negative or not finite are skipped. No
+// section: none.
 std::optional<Table> parseTun(const juce::String& text);
 
 enum class ImportResult
@@ -27,14 +28,15 @@ enum class ImportResult
     cancelled,
     unreadable,
     tooLarge,
-    noTuning // no "[Tuning]" or "[Exact Tuning]" section
+    holdsZero, // a zero byte (a zero unit in UTF-16): not text that can be read whole
+    noTuning   // no "[Tuning]" or "[Exact Tuning]" section
 };
 
 // Completes the tuning chooser with the chosen file (File() when cancelled: nothing
 // happens). Remembers the file's folder for the next chooser, then, when the file holds a
 // tuning, publishes it whole under the file's name and releases the tuning lock. A file that
-// cannot be read, is far too large for a tuning file or holds no tuning section leaves the
-// tuning as it was.
+// cannot be read, is far too large for a tuning file, holds a zero byte or holds no tuning
+// section leaves the tuning as it was.
 ImportResult importTuningFile(EditorModel& model, QuibPropertiesBase& settings, const juce::File& chosen);
 
 // What the musician is told when the file was not imported, naming it and saying why; empty

@@ -61,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"negative and non finite values",
                   "[Tuning]\nnote 1=-100\nnote 2=inf\nnote 3=nan\nnote 4=1e39\nnote 5=-inf\n",
                   {}},
+        ParseCase{"CR alone ends a line, as older Mac editors save",
+                  "[Tuning]\rnote 1=150\rnote 2=250\r\r[Info]\rnote 3=350\r",
+                  {{1, 1.5f}, {2, 2.5f}}},
         ParseCase{"a later line wins", "[Tuning]\nnote 5=510\nnote 5=520\n", {{5, 5.2f}}},
         ParseCase{"an empty index is note 0", "[Tuning]\nnote =750\n", {{0, 7.5f}}},
         ParseCase{"a line without equals sign", "[Tuning]\nnote 7 750\n", {}},
@@ -122,7 +125,7 @@ TEST_F(TuningImport, AFileWithoutATuningChangesNothingButIsRemembered)
     noSection.replaceWithText("[Info]\nnote 7=750\n");
     const auto binary = folder.getChildFile("binary.tun");
     binary.replaceWithText("[Tuning]");
-    binary.appendData("\xff\xfe\x00\x01", 4); // not UTF-8, no note lines
+    binary.appendData("\xff\xfe\x80\x01", 4); // not UTF-8, no note lines
 
     const auto huge = folder.getChildFile("huge.tun");
     huge.replaceWithText("[Tuning]\nnote 7=750\n" + juce::String::repeatedString(";", 1 << 20));
@@ -172,6 +175,26 @@ TEST_F(TuningImport, EveryUsualEncodingGivesTheSameTuning)
     }
 }
 
+// A zero byte (a zero unit in UTF-16) would end the text there and leave every note after it in
+// equal temperament under the file's name: such a file is refused whole, in any encoding.
+TEST_F(TuningImport, AFileHoldingAZeroIsRefusedInEveryEncoding)
+{
+    const auto folder = presets.getChildFile("tunings");
+    folder.createDirectory();
+    for (const auto& row : textencodings::kEncodings)
+    {
+        SCOPED_TRACE(row.what);
+        // U+0001 marks the place; its one 0x01 byte becomes the zero in every encoding.
+        auto bytes = textencodings::encoded("[Tuning]\nnote 1=150\n\x01note 69=6884.36\n", row.encoding);
+        bytes[bytes.find('\x01')] = '\0';
+        const auto file = folder.getChildFile(juce::String(row.what).replaceCharacter(' ', '-') + ".tun");
+        ASSERT_TRUE(file.replaceWithData(bytes.data(), bytes.size()));
+        startFromAKnownTuning();
+        EXPECT_EQ(TuningFile::importTuningFile(model(), settings(), file), TuningFile::ImportResult::holdsZero);
+        expectKnownTuning();
+    }
+}
+
 // A file that was not imported is reported, as the toolbar and browser report their failures,
 // naming the file and why; an import and a cancelled chooser say nothing.
 TEST_F(TuningImport, TheMenuTellsWhyAFileWasNotImported)
@@ -186,6 +209,8 @@ TEST_F(TuningImport, TheMenuTellsWhyAFileWasNotImported)
     ASSERT_TRUE(hostilefiles::make(pipe.getFullPathName().toStdString(), hostilefiles::Kind::fifo));
     const auto zero = folder.getChildFile("zero.tun");
     ASSERT_TRUE(hostilefiles::make(zero.getFullPathName().toStdString(), hostilefiles::Kind::linkToZero));
+    const auto zeroByte = folder.getChildFile("zero-byte.tun");
+    ASSERT_TRUE(zeroByte.replaceWithData("[Tuning]\nnote 1=150\n\0note 2=250\n", 32));
     const testsupport::Watchdog watchdog("tuning imports of a FIFO and a device");
 
     struct Case
@@ -198,8 +223,9 @@ TEST_F(TuningImport, TheMenuTellsWhyAFileWasNotImported)
     for (const auto& c : {Case{"no section", noSection, "no [Tuning] or [Exact Tuning] section"},
                           Case{"missing file", folder.getChildFile("gone.tun"), "could not be read"},
                           Case{"too large", huge, "larger than a tuning file can be"},
-                          Case{"a FIFO", pipe, "could not be read"}, Case{"a device", zero, "could not be read"},
-                          Case{"a tuning", fixture(), nullptr}, Case{"cancelled", juce::File(), nullptr}})
+                          Case{"a zero byte", zeroByte, "holds a zero byte"}, Case{"a FIFO", pipe, "could not be read"},
+                          Case{"a device", zero, "could not be read"}, Case{"a tuning", fixture(), nullptr},
+                          Case{"cancelled", juce::File(), nullptr}})
     {
         SCOPED_TRACE(c.what);
         dialogs.messages.clear();
