@@ -359,9 +359,12 @@ void QuibPropertiesBase::installFactoryPresets()
             missing.push_back(f);
         for (auto f = missing.rbegin(); f != missing.rend(); ++f)
         {
-            if (!f->createDirectory())
+            // A full disk may refuse a folder and still leave it there: it is undone too.
+            const bool created = f->createDirectory().wasOk();
+            if (f->isDirectory())
+                made.push_back(*f);
+            if (!created)
                 return false;
-            made.push_back(*f);
         }
         return true;
     };

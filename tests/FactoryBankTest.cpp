@@ -1,6 +1,7 @@
 // Installing the factory bank into the presets folder, and the bank's sounds themselves.
 #include "BinaryData.h"
 #include "processor/QuibProperties.h"
+#include "support/FatImageFolder.h"
 #include "support/PresetTestProcessor.h"
 #include "support/ShortWrites.h"
 #include "support/SoundCheck.h"
@@ -153,6 +154,40 @@ TEST(FactoryBank, AFirstStartKilledPartWayIsCompletedByTheNext)
         for (const auto& name : hiddenFiles(folder))
             EXPECT_TRUE(name.endsWith(".tmp")) << name << ": only what a killed write left, never a preset";
     }
+}
+
+// A disk that fills up part-way through the first start (the bank is a few hundred kilobytes): no
+// file is left cut and "installed"; what was written is removed, and a start with room installs
+// the whole bank.
+TEST(FactoryBank, ADiskThatFillsUpPartWayLeavesNoCutFile)
+{
+    fatimage::Folder fat;
+    if (fat.problem().isNotEmpty())
+        GTEST_SKIP() << fat.problem();
+    const auto folder = fat.folder().getChildFile("presets");
+    usePresetsFolder(folder);
+    juce::int64 bankBytes = 0;
+    for (const auto& path : bankPaths())
+        bankBytes += presetfolders::factoryPresetSources().getChildFile(path).getSize();
+
+    // Filled to the last cluster, then room for half the bank left.
+    const auto filler = fat.folder().getChildFile("filler");
+    {
+        juce::FileOutputStream out(filler);
+        const std::string block(4096, 'f');
+        for (int i = 0; i < 4096 && out.write(block.data(), block.size()); ++i)
+            out.flush();
+    }
+    std::filesystem::resize_file(filler.getFullPathName().toStdString(),
+                                 static_cast<uintmax_t>(filler.getSize() - bankBytes / 2));
+    installTheBank();
+    EXPECT_TRUE(visibleFiles(folder).empty());
+    EXPECT_EQ(folder.findChildFiles(juce::File::findFilesAndDirectories, true, "*").size(), 0)
+        << "every folder it made is removed too, so the next start installs again";
+
+    ASSERT_TRUE(filler.deleteFile());
+    installTheBank();
+    EXPECT_EQ(visibleFiles(folder).size(), static_cast<size_t>(bankPaths().size()));
 }
 
 // Completing a stopped install writes what is missing and what a write cut short (an older
