@@ -1,8 +1,8 @@
 // The one writer every file of ours goes through: a write cut short (a nearly full disk, a
 // file-size limit) is a failure that leaves the old file byte for byte and no temporary file
 // behind, and a target of any name gets a temporary name the file system takes.
-#include "engine/Utf8Check.h"
 #include "processor/FileWriter.h"
+#include "engine/Utf8Check.h"
 #include "support/FatImageFolder.h"
 #include "support/ShortWrites.h"
 
@@ -14,8 +14,8 @@ namespace
 {
 juce::File freshFolder()
 {
-    const auto folder =
-        juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("w-" + juce::Uuid().toDashedString());
+    const auto folder = juce::File::getSpecialLocation(juce::File::userHomeDirectory)
+                            .getChildFile("w-" + juce::Uuid().toDashedString());
     EXPECT_TRUE(folder.createDirectory());
     return folder;
 }
@@ -44,15 +44,14 @@ TEST(FileWriter, AWriteCutShortLeavesTheOldFileWholeAndNoTemporaryFile)
     struct Case
     {
         const char* what;
-        rlim_t limit;        // the largest file the child may write
+        rlim_t limit; // the largest file the child may write
         bool targetExisted;
         bool succeeds;
     };
-    for (const auto& c : {Case{"nothing fits, over a file", 0, true, false},
-                          Case{"half fits, over a file", 6000, true, false},
-                          Case{"all but the last byte fits", 11999, true, false},
-                          Case{"half fits, a new file", 6000, false, false},
-                          Case{"room for all of it", 12000, true, true}})
+    for (const auto& c :
+         {Case{"nothing fits, over a file", 0, true, false}, Case{"half fits, over a file", 6000, true, false},
+          Case{"all but the last byte fits", 11999, true, false}, Case{"half fits, a new file", 6000, false, false},
+          Case{"room for all of it", 12000, true, true}})
     {
         SCOPED_TRACE(c.what);
         const auto folder = freshFolder();
@@ -62,15 +61,16 @@ TEST(FileWriter, AWriteCutShortLeavesTheOldFileWholeAndNoTemporaryFile)
             ASSERT_TRUE(target.replaceWithData(old.data(), old.size()));
         }
 
-        const auto end = shortwrites::inChild(c.limit, shortwrites::AtTheLimit::writeFails,
-                                              [&] { return FileWriter::replace(target, std::string_view(replacement)); });
+        const auto end = shortwrites::inChild(c.limit, shortwrites::AtTheLimit::writeFails, [&] {
+            return FileWriter::replace(target, std::string_view(replacement));
+        });
         ASSERT_TRUE(end.finished);
         EXPECT_EQ(end.workSucceeded, c.succeeds) << "the caller learns how it went";
         const std::string expected = c.succeeds ? replacement : c.targetExisted ? old : "";
         EXPECT_EQ(target.exists(), c.succeeds || c.targetExisted);
         EXPECT_EQ(bytesOf(target), expected);
-        EXPECT_EQ(namesIn(folder), c.targetExisted || c.succeeds ? juce::StringArray("Warm Pad.brenor")
-                                                                 : juce::StringArray())
+        EXPECT_EQ(namesIn(folder),
+                  c.targetExisted || c.succeeds ? juce::StringArray("Warm Pad.brenor") : juce::StringArray())
             << "no temporary file is left";
         folder.deleteRecursively();
     }

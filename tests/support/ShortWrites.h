@@ -5,8 +5,8 @@
 // killed outright (SIGKILL) once it has done some of its work, as a user ends a hung scan.
 #pragma once
 
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
