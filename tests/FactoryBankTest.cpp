@@ -42,6 +42,16 @@ std::map<std::string, std::string> visibleFiles(const juce::File& folder)
     return files;
 }
 
+size_t visibleFileCount(const juce::File& folder)
+{
+    size_t count = 0;
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(folder.getFullPathName().toStdString(), error);
+         !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
+        count += entry->path().filename().string().front() != '.' && entry->is_regular_file();
+    return count;
+}
+
 // The hidden files below folder.
 juce::StringArray hiddenFiles(const juce::File& folder)
 {
@@ -140,10 +150,10 @@ TEST(FactoryBank, AFirstStartKilledPartWayIsCompletedByTheNext)
         SCOPED_TRACE(c.what);
         const auto folder = home.getChildFile("stopped-" + std::to_string(i));
         usePresetsFolder(folder);
-        const auto end = c.limit != 0
-                             ? shortwrites::inChild(c.limit, shortwrites::AtTheLimit::processDies, installTheBank)
-                             : shortwrites::killedWhen([&] { return visibleFiles(folder).size() >= c.killAfterFiles; },
-                                                       installTheBank);
+        const auto end =
+            c.limit != 0
+                ? shortwrites::inChild(c.limit, shortwrites::AtTheLimit::processDies, installTheBank)
+                : shortwrites::killedWhen([&] { return visibleFileCount(folder) >= c.killAfterFiles; }, installTheBank);
         ASSERT_EQ(end.signal, c.limit != 0 ? SIGXFSZ : SIGKILL);
         EXPECT_TRUE(folder.getChildFile(QuibPropertiesBase::kUnfinishedInstallMark).existsAsFile());
         EXPECT_LT(visibleFiles(folder).size(), expected.size());

@@ -53,8 +53,9 @@ template <typename Work> ChildEnd inChild(rlim_t limit, AtTheLimit atTheLimit, W
     return end;
 }
 
-// Runs work() in a forked child and kills it with SIGKILL as soon as reached() holds, which the
-// parent asks over and over while the child works.
+// Runs work() in a forked child and kills it with SIGKILL as soon as reached() holds. The child
+// runs in short steps: the parent stops it (SIGSTOP) to ask reached(), so the answer cannot
+// change while it is asked and the child never runs far past the point.
 template <typename Work> ChildEnd killedWhen(const std::function<bool()>& reached, Work&& work)
 {
     std::fflush(nullptr);
@@ -65,14 +66,19 @@ template <typename Work> ChildEnd killedWhen(const std::function<bool()>& reache
     if (child < 0)
         return end;
     int status = 0;
-    while (waitpid(child, &status, WNOHANG) == 0)
+    for (;;)
     {
+        kill(child, SIGSTOP);
+        if (waitpid(child, &status, WUNTRACED) != child || !WIFSTOPPED(status))
+            break; // it ended before it was stopped
         if (reached())
         {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
             break;
         }
+        kill(child, SIGCONT);
+        usleep(200);
     }
     end.finished = WIFEXITED(status) && WEXITSTATUS(status) <= 1;
     end.workSucceeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
