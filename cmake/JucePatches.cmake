@@ -12,8 +12,9 @@
 # juce_core-home-folder.patch: the home folder was HOME as it stood, and a path beginning with "~"
 # is expanded from it, so a HOME of "~" recursed until the stack overflowed (the first font lookup
 # reads such paths: the editor crashed its host), and "~name" or a relative HOME named another
-# user's home or a folder below the working one. Only a HOME that begins with "/" is taken, else
-# the password database's home when that does.
+# user's home or a folder below the working one. File also drops ".." segments above the root,
+# so "/../~" reads as "~" and recursed the same way. Only a HOME that begins with "/" and has no
+# "." or ".." segment is taken, else the password database's home when that has the same form.
 #
 # juce_audio_plugin_client-vst3-state-bounds.patch: the VST3 wrapper read the sizes and offsets
 # in a host's state (a project file) without checking them against the bytes it was given: its

@@ -1,8 +1,13 @@
 // Which paths from outside (the environment, the password database, the settings, a host's
-// state) name a place: those that begin with "/" and have no "." or ".." segment.
+// state) name a place: those that begin with "/" and have no "." or ".." segment. The framework's
+// own home folder follows the same rule, since it expands "~" from it.
 #include "engine/OutsideText.h"
+#include "support/ScopedVariable.h"
 
 #include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace
 {
@@ -43,5 +48,25 @@ TEST(OutsidePath, NamesAPlaceOnlyFromTheRootWithoutDotSegments)
 {
     for (const auto& c : kPathCases)
         EXPECT_EQ(outsidetext::isAbsolutePath(juce::String::fromUTF8(c.path)), c.usable) << c.what << ": " << c.path;
+}
+
+// The framework takes HOME under the same rule and otherwise the password database's home: an
+// unusable HOME never becomes a path that is expanded from HOME again (a stack overflow) or taken
+// from the working folder.
+TEST(OutsidePath, TheFrameworksHomeFollowsTheSameRule)
+{
+    const passwd* entry = getpwuid(getuid());
+    const juce::String databaseHome =
+        entry != nullptr && outsidetext::isAbsolutePath(entry->pw_dir) ? juce::String(entry->pw_dir) : juce::String();
+    for (const auto& c : kPathCases)
+    {
+        SCOPED_TRACE(std::string(c.what) + ": " + c.path);
+        const testsupport::ScopedVariable home("HOME", std::string(c.path));
+        const auto expected = c.usable                 ? juce::File(c.path)
+                              : databaseHome.isEmpty() ? juce::File()
+                                                       : juce::File(databaseHome);
+        EXPECT_EQ(juce::File::getSpecialLocation(juce::File::userHomeDirectory).getFullPathName(),
+                  expected.getFullPathName());
+    }
 }
 } // namespace
