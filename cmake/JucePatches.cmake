@@ -12,8 +12,17 @@
 # juce_core-home-folder.patch: the home folder was HOME as it stood, and a path beginning with "~"
 # is expanded from it, so a HOME of "~" recursed until the stack overflowed (the first font lookup
 # reads such paths: the editor crashed its host), and "~name" or a relative HOME named another
-# user's home or a folder below the working one. Only a HOME that begins with "/" is taken, else
-# the password database's home when that does.
+# user's home or a folder below the working one. File also drops ".." segments above the root,
+# so "/../~" reads as "~" and recursed the same way. Only a HOME that begins with "/" and has no
+# "." or ".." segment is taken, else the password database's home when that has the same form.
+#
+# juce_gui_basics-home-folder.patch: on X11 without an XSETTINGS service (a bare X server, a
+# window manager without one) the look-and-feel's dark-mode probe and the display scale lookup
+# start gsettings (and dconf where installed), GLib programs that inherit HOME as it stands and
+# write .cache/dconf below it: under an empty, relative or "~" HOME that landed in the host's
+# working folder. They are started only while HOME (or, when it is unset, the password database's
+# home) begins with "/" and has no "." or ".." segment; the probe then reads as not dark and the
+# scale comes from the display's resolution.
 #
 # juce_audio_plugin_client-vst3-state-bounds.patch: the VST3 wrapper read the sizes and offsets
 # in a host's state (a project file) without checking them against the bytes it was given: its
@@ -91,5 +100,6 @@ function(brenor_patch_juce_module module)
 endfunction()
 
 brenor_patch_juce_module(juce_core juce_core)
+brenor_patch_juce_module(juce_gui_basics juce_gui_basics)
 # Only the VST3 wrapper is patched; the VST2 wrapper is compiled from the installed module.
 brenor_patch_juce_module(juce_audio_plugin_client juce_audio_plugin_client_VST3)

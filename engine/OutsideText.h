@@ -29,12 +29,18 @@ inline std::optional<juce::String> fromUtf8(const char* zeroTerminated)
     return fromUtf8(std::string_view(zeroTerminated != nullptr ? zeroTerminated : ""));
 }
 
-// Whether a path from outside (the environment, a host's state) names a place by itself: it
-// begins with "/". The framework also counts a path that begins with "~" as absolute and expands
-// it from HOME, which may begin with "~" itself (the expansion then recurses until the stack
-// overflows) or name another user's home.
+// Whether a path from outside (the environment, the password database, the settings, a host's
+// state) names a place by itself: it begins with "/" and no segment is "." or "..". The framework
+// counts a path that begins with "~" as absolute too and expands it from HOME, which may begin
+// with "~" itself (the expansion then recurses until the stack overflows) or name another user's
+// home; and it drops ".." segments above the root, so "/../x" reads as "x" below the working
+// folder and "/../~" as "~". Empty segments ("//", a trailing "/") climb nowhere and are allowed.
 inline bool isAbsolutePath(const juce::String& path)
 {
-    return path.startsWithChar('/');
+    if (!path.startsWithChar('/'))
+        return false;
+    juce::StringArray segments;
+    segments.addTokens(path, "/", {});
+    return !segments.contains(".") && !segments.contains("..");
 }
 } // namespace outsidetext

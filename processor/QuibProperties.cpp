@@ -41,8 +41,9 @@ enum class Variable
     unusable
 };
 
-// The path the bytes name, when they are well-formed UTF-8 and begin with "/"; nothing from the
-// environment is expanded or taken relative to the working folder.
+// The path the bytes name, when they are well-formed UTF-8, begin with "/" and have no "." or ".."
+// segment; nothing from the environment is expanded, taken relative to the working folder or
+// climbs above the root.
 std::optional<juce::String> absolutePath(const char* bytes)
 {
     auto text = outsidetext::fromUtf8(bytes);
@@ -303,7 +304,7 @@ juce::String QuibPropertiesBase::getPresetsDirectory()
         return withTrailingSeparator(beside.getFullPathName());
 
     const auto special = getValue(specialPresetsDirectoryKey, {});
-    if (juce::File::isAbsolutePath(special))
+    if (outsidetext::isAbsolutePath(special))
     {
         const juce::File folder(special);
         if (folder.isDirectory() && folder.hasWriteAccess())
@@ -421,7 +422,7 @@ void QuibPropertiesBase::installFactoryPresets()
 QuibProperties::QuibProperties(const void* bankData, size_t bankSize) : QuibPropertiesBase(bankData, bankSize)
 {
     const auto special = getValue(specialPresetsDirectoryKey, kPresetsHint);
-    if (!juce::File::isAbsolutePath(special))
+    if (!outsidetext::isAbsolutePath(special))
         setValue(specialPresetsDirectoryKey, kPresetsHintLong);
 
     backgroundColour = getColour(ParameterIds::backgroundcolour, juce::Colour(defaultBackgroundColour));

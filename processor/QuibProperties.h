@@ -16,8 +16,8 @@ public:
 
     // The presets folder, ending in a separator: "Brenor/presets" beside the plug-in file
     // when it exists, else the "specialPresetsDirectory" setting when it names an existing
-    // writable folder, else "Brenor/presets" beside the settings file (created); empty
-    // without a usable home.
+    // writable folder by a usable path (outsidetext::isAbsolutePath), else "Brenor/presets"
+    // beside the settings file (created); empty without a usable home.
     virtual juce::String getPresetsDirectory();
 
     // Writes the bank's presets into the presets folder while that folder holds no sub-folder,
@@ -48,8 +48,8 @@ public:
 
     // Where the settings file lives: ~/.config/Marnwell/Brenor.xml on Linux (or under
     // $XDG_CONFIG_HOME), as the platform expects. File() when the environment names no usable
-    // home (HOME not UTF-8 or not beginning with "/"): the settings are then kept in memory, and
-    // the plug-in installs no bank and writes nothing.
+    // home (HOME not UTF-8, not beginning with "/", or with a "." or ".." segment): the settings
+    // are then kept in memory, and the plug-in installs no bank and writes nothing.
     static juce::File settingsFile();
 
     // A settings file that cannot be read is set aside as "Brenor.xml.unreadable", or with ".2"

@@ -2,7 +2,7 @@
 // "default.brenor" and as the settings file. Each start ends in bounded time and memory, keeps
 // every file as it was (a settings file it cannot read is set aside), and the plug-in plays.
 // Also the environment that names the settings folder: HOME and XDG_CONFIG_HOME are used only
-// when they are well-formed UTF-8 and begin with "/".
+// when they are well-formed UTF-8, begin with "/" and have no "." or ".." segment.
 #include "support/HostileFiles.h"
 #include "processor/QuibAudioProcessor.h"
 #include "processor/QuibProperties.h"
@@ -121,13 +121,13 @@ TEST(HostileFiles, ASettingsFileThatCannotBeSetAsideIsLeftAlone)
     EXPECT_EQ(properties.getPresetsDirectory(), presetfolders::fallbackPresetsFolder().getFullPathName() + "/");
 }
 
-// HOME and XDG_CONFIG_HOME count only as UTF-8 paths that begin with "/". An overlong "/" (C0 AF)
-// would otherwise read as a separator and lead into another folder; the framework expands a
-// leading "~" from HOME (a HOME of "~" recursed until the stack overflowed; "~nobody" is another
-// user's home) and takes a relative path from the working folder. An unusable XDG_CONFIG_HOME
-// counts as unset; without a usable HOME the settings stay in memory, no bank is installed,
-// nothing is written anywhere, and the built-in sound plays. A host state naming its preset by a
-// "~" path is then no path either.
+// HOME and XDG_CONFIG_HOME count only as UTF-8 paths that begin with "/" and have no "." or ".."
+// segment. An overlong "/" (C0 AF) would otherwise read as a separator and lead into another
+// folder; the framework expands a leading "~" from HOME (a HOME of "~" recursed until the stack
+// overflowed; "~nobody" is another user's home), takes a relative path from the working folder
+// and drops ".." above the root. An unusable XDG_CONFIG_HOME counts as unset; without a usable
+// HOME the settings stay in memory, no bank is installed, nothing is written anywhere, and the
+// built-in sound plays. A host state naming its preset by a "~" path is then no path either.
 TEST(HostileFiles, TheEnvironmentNamesTheSettingsFolderOnlyByAnAbsoluteUtf8Path)
 {
     const auto base = freshFolder("environment");
@@ -165,6 +165,20 @@ TEST(HostileFiles, TheEnvironmentNamesTheSettingsFolderOnlyByAnAbsoluteUtf8Path)
         {"a HOME of ~/", std::string("~/"), std::nullopt, std::nullopt},
         {"a HOME of ~/x", std::string("~/x"), std::nullopt, std::nullopt},
         {"a HOME of ~nobody", std::string("~nobody"), std::nullopt, std::nullopt},
+        // The framework drops ".." above the root: "/../x" read as "x" below the working folder,
+        // and "/../~" as "~", which recursed.
+        {"a HOME of /..", std::string("/.."), std::nullopt, std::nullopt},
+        {"a HOME of /../home", std::string("/../home"), std::nullopt, std::nullopt},
+        {"a HOME of /../~", std::string("/../~"), std::nullopt, std::nullopt},
+        {"a HOME of /../~/x", std::string("/../~/x"), std::nullopt, std::nullopt},
+        {"a HOME that climbs back into itself", home + "/../home", std::nullopt, std::nullopt},
+        {"a HOME with a . segment", home + "/.", std::nullopt, std::nullopt},
+        {"a HOME of /.. beside a usable XDG_CONFIG_HOME", std::string("/.."), xdg, std::nullopt},
+        {"an XDG_CONFIG_HOME of /..", home, std::string("/.."), base / "home" / ".config"},
+        {"an XDG_CONFIG_HOME of /../xdg", home, std::string("/../xdg"), base / "home" / ".config"},
+        {"an XDG_CONFIG_HOME of /../~", home, std::string("/../~"), base / "home" / ".config"},
+        {"an XDG_CONFIG_HOME that climbs back into itself", home, xdg + "/../xdg", base / "home" / ".config"},
+        {"an XDG_CONFIG_HOME with a . segment", home, xdg + "/./z", base / "home" / ".config"},
     };
     // A project naming its preset by a path the framework would expand from HOME.
     const auto state = hostilefiles::stateBlock("<Quib-One version=\"6\" volume=\"0.25\" presetPath=\"~/x.brenor\"/>");

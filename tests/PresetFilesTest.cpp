@@ -50,6 +50,8 @@ TEST_F(PresetTest, FailedLoadsChangeNothing)
     // The framework's parser would never return from this one.
     folder.getChildFile("stalling.brenor").replaceWithText("<Quib-One volume=\"0.1\"><?x?>text</Quib-One>");
     folder.getChildFile("folder.brenor").createDirectory();
+    // A preset, named by paths that climb or stay: none counts as a path from outside.
+    folder.getChildFile("valid.brenor").replaceWithText("<Quib-One version=\"6\" volume=\"0.9\"/>");
     // Bytes the framework would read past the end of: read as Latin-1, and refused because the
     // document is cut short or broken inside, like any other non-document.
     folder.getChildFile("truncated-utf8.brenor").replaceWithText("<Quib-One volume=\"0.1\" presetName=\"\xe2\x82");
@@ -86,6 +88,8 @@ TEST_F(PresetTest, FailedLoadsChangeNothing)
                                   huge.getFullPathName(),
                                   zero.getFullPathName(),
                                   "relative/path.brenor",
+                                  folder.getFullPathName() + "/./valid.brenor",
+                                  folder.getFullPathName() + "/../scratch/valid.brenor",
                                   ""};
     juce::StringArray all(paths, static_cast<int>(std::size(paths)));
     all.addArray(hostile);
@@ -130,7 +134,8 @@ TEST_F(PresetTest, FailedSaveKeepsNameAndPath)
 {
     const auto folder = temporaryFolder();
     const juce::String paths[] = {folder.getChildFile("no-such-folder").getChildFile("x.brenor").getFullPathName(),
-                                  folder.getFullPathName(), "relative.brenor"};
+                                  folder.getFullPathName(), "relative.brenor", folder.getFullPathName() + "/./x.brenor",
+                                  folder.getFullPathName() + "/../scratch/x.brenor"};
     for (const auto& path : paths)
     {
         processor->setCurrentPresetName("Before");
@@ -218,6 +223,33 @@ TEST_F(PresetTest, StateRoundTripRestoresValuesNameAndSections)
     EXPECT_EQ(engineOf(*processor).paramListener->midiLearnMap.get(10), "pan");
     EXPECT_FLOAT_EQ(engineOf(*processor).paramListener->tuningTable[60], 60.5f);
     EXPECT_EQ(engineOf(*processor).paramListener->tuningName.get(), "Odd C");
+}
+
+// A state from another machine or a crafted project names its preset by any text: only a usable
+// path to an existing file is kept, else the editor finds the preset by its name.
+TEST_F(PresetTest, AStateNamesItsPresetFileOnlyByAUsablePath)
+{
+    const auto folder = temporaryFolder();
+    const auto presetFile = folder.getChildFile("Saved.brenor");
+    ASSERT_TRUE(presetFile.replaceWithText("<Quib-One/>"));
+    const struct
+    {
+        juce::String statePath, kept;
+    } cases[] = {
+        {presetFile.getFullPathName(), presetFile.getFullPathName()},
+        {"~/scratch/Saved.brenor", ""},
+        {folder.getFullPathName() + "/./Saved.brenor", ""},
+        {folder.getFullPathName() + "/../scratch/Saved.brenor", ""},
+    };
+    for (const auto& c : cases)
+    {
+        processor->setCurrentPresetPath(c.statePath);
+        juce::MemoryBlock block;
+        processor->getStateInformation(block);
+        processor->setCurrentPresetPath("/before");
+        processor->setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+        EXPECT_EQ(processor->getCurrentPresetPath(), c.kept) << c.statePath;
+    }
 }
 
 // The host state keeps the session's MIDI-learn controls, which presets never carry: a host

@@ -110,7 +110,12 @@ TEST(QuibProperties, SpecialPresetsFolderIsUsedOnlyWhenUsable)
                  {folderPath(special), folderPath(special), false},
                  {home().getChildFile("missing").getFullPathName(), fallback, false},
                  {readOnly.getFullPathName(), fallback, !canTestReadOnly},
-                 {"relative/presets", fallback, false}};
+                 {"relative/presets", fallback, false},
+                 // Existing folders, named by paths the framework expands or drops segments of.
+                 {"~/my presets", fallback, false},
+                 {special.getFullPathName() + "/.", fallback, false},
+                 {special.getFullPathName() + "/../my presets", fallback, false},
+                 {"/..", fallback, false}};
     for (const auto& c : cases)
     {
         if (c.skip)
@@ -120,10 +125,31 @@ TEST(QuibProperties, SpecialPresetsFolderIsUsedOnlyWhenUsable)
         EXPECT_EQ(properties.getPresetsDirectory(), c.expected) << c.stored;
     }
 
-    QuibProperties(nullptr, 0).setValue("specialPresetsDirectory", "relative/presets");
-    EXPECT_EQ(QuibProperties(nullptr, 0).getValue("specialPresetsDirectory", {}),
-              "enter presets directory path here (needs write permissions)!");
+    for (const char* unusable : {"relative/presets", "/../presets"})
+    {
+        QuibProperties(nullptr, 0).setValue("specialPresetsDirectory", unusable);
+        EXPECT_EQ(QuibProperties(nullptr, 0).getValue("specialPresetsDirectory", {}),
+                  "enter presets directory path here (needs write permissions)!")
+            << unusable;
+    }
     chmod(readOnly.getFullPathName().toRawUTF8(), 0755);
+}
+
+// The framework drops ".." above the root, so "/../bank" read as "bank" below the working folder
+// (a host's, or the plug-in's own folder while a VST host loads it): the bank was written there.
+TEST(QuibProperties, APresetsFolderSettingThatClimbsWritesNothingIntoTheWorkingFolder)
+{
+    namespace fs = std::filesystem;
+    const auto work = fs::path(home().getFullPathName().toStdString()) / "work";
+    fs::create_directories(work / "bank");
+    const std::string bank = "<programs><Quib-One path=\"Quib/One.brenor\" volume=\"0.5\"/></programs>";
+    QuibPropertiesBase properties(bank.data(), bank.size());
+    properties.setValue("specialPresetsDirectory", "/../bank");
+    const auto workingFolder = fs::current_path();
+    fs::current_path(work);
+    properties.installFactoryPresets();
+    fs::current_path(workingFolder);
+    EXPECT_TRUE(fs::is_empty(work / "bank"));
 }
 
 TEST(QuibProperties, DefaultPresetSearchPrefersTheTopAndSurvivesLinkCycles)

@@ -12,6 +12,7 @@ packages=(
     fonts-dejavu-core fonts-lato
     libflac-dev libvorbis-dev libogg-dev libfontconfig1-dev libxcursor-dev libxtst-dev
     xvfb twm xdotool x11-apps x11-utils netpbm python3
+    libglib2.0-bin dconf-gsettings-backend gsettings-desktop-schemas  # gsettings as on a desktop: tests/window
     fusefat dosfstools  # a FAT image mounted in user space: a folder that ignores letter case
 )
 if [ "${1:-}" = "--host" ]; then

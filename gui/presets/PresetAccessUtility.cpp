@@ -1,5 +1,6 @@
 #include "gui/presets/PresetAccessUtility.h"
 
+#include "engine/OutsideText.h"
 #include "processor/IQuibLoadPresetBrowser.h"
 #include "processor/QuibProperties.h"
 
@@ -7,9 +8,10 @@ namespace
 {
 const juce::String kDialogTitle{"Save preset."};
 
+// The settings come from outside: a folder remembered there counts only by a usable path.
 juce::File existingFolder(const juce::String& path)
 {
-    if (!juce::File::isAbsolutePath(path))
+    if (!outsidetext::isAbsolutePath(path))
         return {};
     const juce::File folder(path);
     return folder.isDirectory() ? folder : juce::File();

@@ -1,5 +1,6 @@
 #include "gui/presets/TuningFileImport.h"
 
+#include "engine/OutsideText.h"
 #include "processor/EditorModel.h"
 #include "processor/OutsideFile.h"
 #include "processor/ParameterIds.h"
@@ -102,7 +103,7 @@ std::optional<Table> parseTun(const juce::String& text)
 juce::File chooserStart(QuibPropertiesBase& settings)
 {
     const auto remembered = settings.getValue(ParameterIds::tuningDirectory, {});
-    if (juce::File::isAbsolutePath(remembered) && juce::File(remembered).exists())
+    if (outsidetext::isAbsolutePath(remembered) && juce::File(remembered).exists())
         return juce::File(remembered);
     return juce::File(settings.getPresetsDirectory());
 }

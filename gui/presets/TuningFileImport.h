@@ -43,7 +43,7 @@ ImportResult importTuningFile(EditorModel& model, QuibPropertiesBase& settings, 
 // for an import and a cancelled chooser.
 juce::String describe(ImportResult result, const juce::File& chosen);
 
-// Where the next tuning chooser starts: the remembered location when it still exists, else
-// the presets folder.
+// Where the next tuning chooser starts: the remembered location when it is a usable path
+// (outsidetext::isAbsolutePath) and still exists, else the presets folder.
 juce::File chooserStart(QuibPropertiesBase& settings);
 } // namespace TuningFile

@@ -165,9 +165,10 @@ TEST_F(EditorWindow, PicturesAtTheDefaultScaleAndAtFullSize)
     }
 }
 
-// Under a HOME the framework once expanded from itself (a HOME of "~" recursed until the stack
-// overflowed at the editor's first font lookup), another user's home or a relative one: the
-// editor opens and draws, and nothing is written below the working folder.
+// Under a HOME the framework once expanded from itself (a HOME of "~", or "/../~", which it read as
+// "~", recursed until the stack overflowed at the editor's first font lookup), another user's
+// home, a relative one or one that climbs above the root: the editor opens and draws, and
+// nothing is written below the working folder.
 TEST(EditorUnderAnUnusableHome, OpensAndDraws)
 {
     namespace fs = std::filesystem;
@@ -176,7 +177,7 @@ TEST(EditorUnderAnUnusableHome, OpensAndDraws)
     const auto workingFolder = fs::current_path();
     fs::current_path(work);
     QuibLookAndFeel::installAsDefault();
-    for (const char* home : {"~", "~/x", "~nobody", "relative"})
+    for (const char* home : {"~", "~/x", "~nobody", "relative", "/..", "/../x", "/../~", "/../~/x"})
     {
         SCOPED_TRACE(home);
         const testsupport::ScopedVariable useHome("HOME", std::string(home));

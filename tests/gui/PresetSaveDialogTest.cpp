@@ -98,6 +98,12 @@ TEST_F(PresetSave, StartFolderAndProposedName)
         {"nothing saved yet: the presets folder", "", "Lead", "", presets.getChildFile("Lead.brenor")},
         {"a last save's folder that is gone", "", "Lead", presets.getChildFile("gone").getFullPathName(),
          presets.getChildFile("Lead.brenor")},
+        // The settings come from outside: a folder there counts only by a usable path.
+        {"a last save's folder by a path that climbs", "", "Lead", lastSave.getFullPathName() + "/../Saved",
+         presets.getChildFile("Lead.brenor")},
+        {"a last save's folder by a path with a . segment", "", "Lead", lastSave.getFullPathName() + "/.",
+         presets.getChildFile("Lead.brenor")},
+        {"a last save's folder of /..", "", "Lead", "/..", presets.getChildFile("Lead.brenor")},
         {"a name that is not a legal file name", "", "Bass: 1/2?", "", presets.getChildFile("Bass 12.brenor")},
         {"an empty name", "", "", "", presets.getChildFile("Untitled.brenor")},
     };

@@ -252,6 +252,33 @@ TEST_F(TuningImport, ACancelledChooserChangesNothing)
     EXPECT_EQ(rememberedFolder(), "");
 }
 
+// The remembered folder comes from the settings file, which comes from outside: it counts only by
+// a usable path, else the chooser starts in the presets folder.
+TEST_F(TuningImport, TheChooserStartsInTheRememberedFolderOnlyByAUsablePath)
+{
+    const auto remembered = presets.getChildFile("Tunings");
+    remembered.createDirectory();
+    const struct
+    {
+        juce::String stored;
+        juce::File expected;
+    } cases[] = {
+        {remembered.getFullPathName() + "/", remembered},
+        {"", presets},
+        {presets.getChildFile("gone").getFullPathName(), presets},
+        {"Tunings", presets},
+        {"~", presets},
+        {remembered.getFullPathName() + "/.", presets},
+        {remembered.getFullPathName() + "/../Tunings", presets},
+        {"/..", presets},
+    };
+    for (const auto& c : cases)
+    {
+        settings().setValue("tuningDirectory", c.stored);
+        EXPECT_EQ(TuningFile::chooserStart(settings()).getFullPathName(), c.expected.getFullPathName()) << c.stored;
+    }
+}
+
 TEST_F(TuningImport, TheMenusChooserCompletesWithTheImport)
 {
     auto& toolbar = openToolbar();
