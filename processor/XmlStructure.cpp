@@ -1,6 +1,7 @@
 #include "processor/XmlStructure.h"
 
 #include <cstddef>
+#include <unordered_set>
 
 namespace XmlStructure
 {
@@ -143,14 +144,17 @@ private:
     }
 
     // A name as XML has it (the parser takes any run of name characters, then asserts): a
-    // letter, "_" or ":" first.
-    bool skipName()
+    // letter, "_" or ":" first. Every name the parser reads enters the name pool, so it counts
+    // towards the distinct names.
+    bool readName()
     {
+        const auto start = pos;
         if (pos >= text.size() || !isNameStart(text[pos]))
             return false;
         while (pos < text.size() && isNameChar(text[pos]))
             ++pos;
-        return true;
+        names.insert(text.substr(start, pos - start));
+        return names.size() <= static_cast<size_t>(kMostNames);
     }
 
     // From "<" to past its ">" or "/>"; empty tells which.
@@ -158,9 +162,9 @@ private:
     {
         ++pos;
         skipSpace(); // the parser allows a gap before the name
-        if (!skipName())
+        if (!readName())
             return false;
-        for (;;)
+        for (int attributes = 0;; ++attributes)
         {
             skipSpace();
             if (at("/>"))
@@ -175,7 +179,7 @@ private:
                 empty = false;
                 return true;
             }
-            if (!skipName())
+            if (attributes == kMostAttributes || !readName())
                 return false;
             skipSpace();
             if (!at("="))
@@ -192,6 +196,7 @@ private:
         if (!at("\"") && !at("'"))
             return false;
         const char ends[] = {text[pos++], '&', '\0'};
+        const auto valueStart = pos;
         for (;;)
         {
             pos = text.find_first_of(ends, pos);
@@ -199,7 +204,8 @@ private:
                 return false;
             if (text[pos] != '&')
                 break;
-            if (!skipReference())
+            referenceCopying += pos - valueStart;
+            if (referenceCopying > kMostReferenceCopying || !skipReference())
                 return false;
         }
         ++pos;
@@ -248,6 +254,8 @@ private:
     const std::string_view text;
     const int deepestNesting;
     size_t pos = 0;
+    std::unordered_set<std::string_view> names;
+    size_t referenceCopying = 0;
 };
 } // namespace
 
