@@ -116,6 +116,12 @@ std::string distinctNames(size_t size)
     return text + "</Quib-One>";
 }
 
+// One value of references to the size, far past the copying allowed.
+std::string manyReferences(size_t size)
+{
+    return openRoot() + "<e description=\"" + repeated("&amp;", size / 5) + "\"/></Quib-One>";
+}
+
 std::string factoryBank()
 {
     return {BinaryData::factory_brenor_brenorAll, static_cast<size_t>(BinaryData::factory_brenor_brenorAllSize)};
@@ -142,9 +148,7 @@ const Document kDocuments[] = {
     {"TextBetweenElements/64MiB", [] { return repeatedInRoot(kHostState, "x<a/>"); }, true},
     {"Refused330000Attributes/4MiB", [] { return wideElement(330000); }, false},
     {"RefusedDistinctNames/4MiB", [] { return distinctNames(kPresetFile); }, false},
-    {"RefusedReferences/4MiB",
-     [] { return openRoot() + "<e description=\"" + repeated("&amp;", kPresetFile / 5) + "\"/></Quib-One>"; },
-     false},
+    {"RefusedReferences/4MiB", [] { return manyReferences(kPresetFile); }, false},
     {"Refused5000000Attributes/64MiB", [] { return wideElement(5000000); }, false},
 };
 
