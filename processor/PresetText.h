@@ -18,7 +18,9 @@ namespace PresetText
 // runs past the end of a truncated sequence), a processing instruction ("<?...?>") after
 // the start of the root element (it loops for ever on one followed by text inside an element),
 // or a text outside what processor/XmlStructure.h lets through (elements nested deeper than it
-// allows, a document type declaration, other entities).
+// allows, a document type declaration, other entities, more attributes on an element, more
+// distinct names or more references in attribute values than it allows, which the parser would
+// take the square of their number to read).
 std::optional<juce::String> textOf(const void* data, size_t size);
 
 // The text of a document a user brings (a preset file): UTF-16 by its byte-order mark, UTF-8,

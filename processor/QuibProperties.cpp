@@ -139,13 +139,17 @@ struct SettingsRead
 };
 
 // The checked settings document of these bytes: no zero byte (it would cut the text short, and
-// the save would then drop what followed), parsed as our own text, a PROPERTIES element.
+// the save would then drop what followed), parsed as our own text, a PROPERTIES element of at
+// most kMostSettingsValues children.
 std::unique_ptr<juce::XmlElement> settingsDocument(const juce::MemoryBlock& bytes)
 {
     if (std::memchr(bytes.getData(), 0, bytes.getSize()) != nullptr)
         return nullptr;
     auto document = PresetText::parse(bytes.getData(), bytes.getSize());
-    return document != nullptr && document->hasTagName("PROPERTIES") ? std::move(document) : nullptr;
+    return document != nullptr && document->hasTagName("PROPERTIES") &&
+                   document->getNumChildElements() <= QuibPropertiesBase::kMostSettingsValues
+               ? std::move(document)
+               : nullptr;
 }
 
 // Sets an unreadable settings file aside under a name of its own: "Brenor.xml.unreadable", then

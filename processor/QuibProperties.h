@@ -57,6 +57,11 @@ public:
     // memory.
     static constexpr int kMostSetAsideFiles = 100;
 
+    // Far more values than our settings hold (about a dozen). A settings file with more is set
+    // aside: each value is set by looking through those before it, so many values would take
+    // the square of their number to read.
+    static constexpr int kMostSettingsValues = 1024;
+
     const juce::String scaleKey{"scale"};
     const juce::String specialPresetsDirectoryKey{"specialPresetsDirectory"};
     const juce::String applicationName{"Brenor"};

@@ -1,6 +1,8 @@
 #include "processor/XmlStructure.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 namespace XmlStructure
 {
@@ -143,13 +145,28 @@ private:
     }
 
     // A name as XML has it (the parser takes any run of name characters, then asserts): a
-    // letter, "_" or ":" first.
-    bool skipName()
+    // letter, "_" or ":" first. Every name the parser reads enters the name pool, so it counts
+    // towards the distinct names. place: the name's place in its tag (0 the element's name, 1
+    // its first attribute, ...).
+    bool readName(size_t place)
     {
+        const auto start = pos;
         if (pos >= text.size() || !isNameStart(text[pos]))
             return false;
         while (pos < text.size() && isNameChar(text[pos]))
             ++pos;
+        const auto name = text.substr(start, pos - start);
+        // Elements of a kind carry the same names in the same order, so most names are the one
+        // last read at the same place.
+        if (lastAtPlace[place] == name)
+            return true;
+        lastAtPlace[place] = name;
+        const auto found = std::lower_bound(names.begin(), names.end(), name);
+        if (found != names.end() && *found == name)
+            return true;
+        if (names.size() == static_cast<size_t>(kMostNames))
+            return false;
+        names.insert(found, name);
         return true;
     }
 
@@ -158,9 +175,9 @@ private:
     {
         ++pos;
         skipSpace(); // the parser allows a gap before the name
-        if (!skipName())
+        if (!readName(0))
             return false;
-        for (;;)
+        for (size_t attributes = 0;; ++attributes)
         {
             skipSpace();
             if (at("/>"))
@@ -175,7 +192,7 @@ private:
                 empty = false;
                 return true;
             }
-            if (!skipName())
+            if (attributes == static_cast<size_t>(kMostAttributes) || !readName(attributes + 1))
                 return false;
             skipSpace();
             if (!at("="))
@@ -192,6 +209,7 @@ private:
         if (!at("\"") && !at("'"))
             return false;
         const char ends[] = {text[pos++], '&', '\0'};
+        const auto valueStart = pos;
         for (;;)
         {
             pos = text.find_first_of(ends, pos);
@@ -199,7 +217,8 @@ private:
                 return false;
             if (text[pos] != '&')
                 break;
-            if (!skipReference())
+            referenceCopying += pos - valueStart;
+            if (referenceCopying > kMostReferenceCopying || !skipReference())
                 return false;
         }
         ++pos;
@@ -248,6 +267,12 @@ private:
     const std::string_view text;
     const int deepestNesting;
     size_t pos = 0;
+    // Sorted, so that a lookup takes a few comparisons whatever the names are (a hash table's
+    // chains can be made long by names chosen to collide); inserting in place moves at most
+    // kMostNames entries.
+    std::vector<std::string_view> names;
+    std::vector<std::string_view> lastAtPlace = std::vector<std::string_view>(kMostAttributes + 1);
+    size_t referenceCopying = 0;
 };
 } // namespace
 

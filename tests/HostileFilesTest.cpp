@@ -101,6 +101,30 @@ TEST(HostileFiles, TheProcessorStartsAndPlaysWithThemAsDefaultPresetOrSettings)
     }
 }
 
+// One element with millions of distinct attributes, as a project's host state and as a preset
+// file, is refused before the parser sees it: the sound, its name and its path stay.
+TEST(HostileFiles, TheWidestCraftedDocumentsAreRefusedAsHostStateAndPreset)
+{
+    presetfolders::useFolderWithoutDefaultPreset();
+    QuibAudioProcessor processor;
+    juce::AudioProcessorParameter* volume = processor.params->getParameter("volume");
+    ASSERT_NE(volume, nullptr);
+    volume->setValueNotifyingHost(0.25f);
+    const float before = volume->getValue();
+    processor.setCurrentPresetName("Before");
+    const auto preset = freshFolder("wide") / "wide.brenor";
+    ASSERT_TRUE(hostilefiles::make(preset, hostilefiles::Kind::wideElement));
+    const auto state = hostilefiles::stateBlock(hostilefiles::wideElement(hostilefiles::kWideStateAttributes));
+    ASSERT_LT(state.size(), size_t{64} << 20) << "within the largest state the CLAP layer takes";
+
+    const testsupport::Watchdog watchdog("the widest crafted host state and preset");
+    processor.setStateInformation(state.data(), static_cast<int>(state.size()));
+    EXPECT_FALSE(processor.loadPresetFile(juce::String(preset.string())));
+    EXPECT_EQ(volume->getValue(), before);
+    EXPECT_EQ(processor.getCurrentPresetName(), "Before");
+    EXPECT_EQ(processor.getCurrentPresetPath(), juce::String());
+}
+
 // The settings of a start whose file cannot be set aside stay in memory: the file is neither
 // read nor replaced. The presets folder beside it is still used.
 TEST(HostileFiles, ASettingsFileThatCannotBeSetAsideIsLeftAlone)

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -176,6 +177,10 @@ TEST(QuibProperties, UnreadableSettingsFileIsSetAside)
     ASSERT_TRUE(presetfolders::deepNestingFixture().loadFileAsData(deep));
     const std::string header = "<?xml version=\"1.0\"?>\n";
     const std::string value = "<VALUE name=\"scale\" val=\"2\"/>";
+    // The value above and as many others as a settings document may hold.
+    std::string mostValues = value;
+    for (int i = 1; i < QuibPropertiesBase::kMostSettingsValues; ++i)
+        mostValues += "<VALUE name=\"key" + std::to_string(i) + "\" val=\"\"/>";
     const struct
     {
         const char* what;
@@ -191,6 +196,8 @@ TEST(QuibProperties, UnreadableSettingsFileIsSetAside)
          0},
         {"larger than any settings file", header + "<PROPERTIES>" + value + "</PROPERTIES>", (1 << 20) + 1},
         {"another document", header + "<preset volume=\"1\"/>", 0},
+        {"one value more than a settings document may hold",
+         header + "<PROPERTIES>" + mostValues + "<VALUE name=\"last\" val=\"\"/></PROPERTIES>", 0},
         // Read up to the zero byte, the next save would drop what follows it.
         {"a zero byte after the document",
          header + "<PROPERTIES>" + value + "</PROPERTIES>" + std::string(1, '\0') + "<!-- more -->", 0},
@@ -214,10 +221,14 @@ TEST(QuibProperties, UnreadableSettingsFileIsSetAside)
         EXPECT_TRUE(file.existsAsFile()) << "the fresh settings are saved";
     }
 
-    // The control: the same value in a settings document of the framework's own is read.
-    const auto good = header + "<PROPERTIES>" + value + "</PROPERTIES>";
-    ASSERT_TRUE(file.replaceWithData(good.data(), good.size()));
-    EXPECT_EQ(QuibProperties(nullptr, 0).getValue("scale", "none"), "2");
+    // The controls: the same value in a settings document of the framework's own is read, also
+    // among as many values as may be.
+    for (const auto& values : {value, mostValues})
+    {
+        const auto good = header + "<PROPERTIES>" + values + "</PROPERTIES>";
+        ASSERT_TRUE(file.replaceWithData(good.data(), good.size()));
+        EXPECT_EQ(QuibProperties(nullptr, 0).getValue("scale", "none"), "2");
+    }
 }
 
 // Each unreadable settings file is set aside under a name of its own: a second one never replaces

@@ -1,13 +1,19 @@
 // The scan that stands before the framework's XML parser: documents of ours pass, deep nesting
 // and the constructs through which a short text makes the parser build deep or endless trees
-// are refused, and whatever the scan lets through the parser never nests deeper than allowed.
+// are refused, as are texts the parser would take the square of their size to read, and
+// whatever the scan lets through the parser never nests deeper than allowed.
 #include "processor/XmlStructure.h"
+#include "BinaryData.h"
 #include "processor/PresetText.h"
+#include "processor/QuibAudioProcessor.h"
+#include "support/HostileFiles.h"
 #include "support/PresetFolders.h"
 #include "support/Watchdog.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
+#include <set>
 #include <string>
 
 namespace
@@ -23,6 +29,63 @@ std::string nested(int depth, const std::string& inner = {})
     return text;
 }
 
+std::string repeated(const std::string& piece, size_t times)
+{
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+// Attributes a<from> .. a<to - 1>, each with an empty value.
+std::string attributes(int from, int to)
+{
+    std::string text;
+    for (int i = from; i < to; ++i)
+        text += " a" + std::to_string(i) + "=\"\"";
+    return text;
+}
+
+// A root "r" holding elements "e" whose attributes bring the distinct names to the most there
+// may be, then extra.
+std::string withMostNames(const std::string& extra)
+{
+    constexpr int attributeNames = XmlStructure::kMostNames - 2;
+    std::string text = "<r>";
+    for (int first = 0; first < attributeNames; first += XmlStructure::kMostAttributes)
+        text += "<e" + attributes(first, std::min(first + XmlStructure::kMostAttributes, attributeNames)) + "/>";
+    return text + extra + "</r>";
+}
+
+// n references: the value's bytes before them add up to 5n(n - 1) / 2.
+std::string ampersands(size_t n)
+{
+    return repeated("&amp;", n);
+}
+
+// The most "&amp;" one value may hold.
+size_t mostAmpersands()
+{
+    size_t n = 0;
+    while (5 * (n + 1) * n / 2 <= XmlStructure::kMostReferenceCopying)
+        ++n;
+    return n;
+}
+
+// The most attributes on one element and the distinct names of elements and attributes.
+void measureWidth(const juce::XmlElement& element, int& mostAttributes, std::set<juce::String>& names)
+{
+    if (element.isTextElement())
+        return;
+    names.insert(element.getTagName());
+    mostAttributes = std::max(mostAttributes, element.getNumAttributes());
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        names.insert(element.getAttributeName(i));
+    for (const auto* child : element.getChildIterator())
+        measureWidth(*child, mostAttributes, names);
+}
+
 int treeDepth(const juce::XmlElement& element)
 {
     int deepest = 0;
@@ -35,6 +98,8 @@ int treeDepth(const juce::XmlElement& element)
 TEST(XmlStructure, LetsPlainDocumentsThroughAndRefusesWhatMakesTheParserGoDeep)
 {
     const auto limit = XmlStructure::kDeepestNesting;
+    const auto widest = XmlStructure::kMostAttributes;
+    const auto most = mostAmpersands();
     const struct
     {
         const char* what;
@@ -86,16 +151,30 @@ TEST(XmlStructure, LetsPlainDocumentsThroughAndRefusesWhatMakesTheParserGoDeep)
         {"cut short inside the root", "<r><a>", false},
         {"an unterminated comment", "<r><!-- </r>", false},
         {"an unterminated tag", "<r a=\"1\"", false},
+
+        // Width: every attribute is a node that lookups walk, every new name a sorted insertion
+        // into the framework's name pool, every reference in a value a copy of the value so far.
+        {"the most attributes on an element", "<r" + attributes(0, widest) + "/>", true},
+        {"one attribute more", "<r" + attributes(0, widest + 1) + "/>", false},
+        {"one name repeated past the most attributes", "<r" + repeated(" a=\"\"", widest + 1) + "/>", false},
+        {"the most distinct names", withMostNames(""), true},
+        {"names seen before are not new", withMostNames("<e a0=\"\" a1=\"\"/><r/>"), true},
+        {"one attribute name more", withMostNames("<e z=\"\"/>"), false},
+        {"one element name more", withMostNames("<z/>"), false},
+        {"names after the root are not read", "<r/><r" + attributes(0, 3 * widest) + "/>", true},
+        {"a value of the most references", "<r a=\"" + ampersands(most) + "\"/>", true},
+        {"one reference more", "<r a=\"" + ampersands(most + 1) + "\"/>", false},
+        {"two values whose references together copy more",
+         "<r a=\"" + ampersands(most) + "\"><e b=\"" + ampersands(most) + "\"/></r>", false},
+        {"references in text are not counted", "<r>" + ampersands(4 * most) + "</r>", true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(XmlStructure::isSafeToParse(c.text), c.safe);
-        // Every parse of ours goes through the scan, so a refused text never reaches the parser.
-        if (!c.safe)
-        {
-            EXPECT_EQ(PresetText::parse(c.text.data(), c.text.size()), nullptr);
-        }
+        // Every parse of ours goes through the scan, so a refused text never reaches the parser;
+        // what it lets through, the parser reads.
+        EXPECT_EQ(PresetText::parse(c.text.data(), c.text.size()) != nullptr, c.safe);
     }
 }
 
@@ -148,5 +227,45 @@ TEST(XmlStructure, WhatTheScanLetsThroughTheParserNeverNestsDeeper)
         }
     }
     EXPECT_GT(letThrough, 1000) << "the pieces should make many texts the scan takes";
+}
+// Our widest documents, a host state with every kind of section and detail and the factory
+// bank, stay far inside the limits, so that a later version's presets (more parameters, a larger
+// bank) still pass the scan of this one.
+TEST(XmlStructure, OurWidestDocumentsStayFarInsideTheLimits)
+{
+    presetfolders::useFolderWithoutDefaultPreset();
+    QuibAudioProcessor processor;
+    const auto filled = hostilefiles::stateBlock(
+        "<Quib-One version=\"6\" author=\"a\" soundbank=\"b\" tags=\"c d\" description=\"e\">"
+        "<midimap><map param=\"volume\" controllernumber=\"7\"/></midimap>"
+        "<matrix><connection source=\"1\" target=\"2\" amountsource=\"13\" snap=\"0\" modIntensity=\"0.7\"/></matrix>"
+        "</Quib-One>");
+    processor.setStateInformation(filled.data(), static_cast<int>(filled.size()));
+    juce::MemoryBlock state;
+    processor.getStateInformation(state);
+    ASSERT_GT(state.getSize(), 9u);
+
+    const struct
+    {
+        const char* what;
+        std::string_view text;
+    } documents[] = {
+        {"a host state", {static_cast<const char*>(state.getData()) + 8, state.getSize() - 9}}, // magic, size, zero
+        {"the factory bank",
+         {BinaryData::factory_brenor_brenorAll, static_cast<size_t>(BinaryData::factory_brenor_brenorAllSize)}},
+    };
+    for (const auto& document : documents)
+    {
+        SCOPED_TRACE(document.what);
+        EXPECT_TRUE(XmlStructure::isSafeToParse(document.text));
+        const auto element = PresetText::parse(document.text.data(), document.text.size());
+        ASSERT_NE(element, nullptr);
+        int mostAttributes = 0;
+        std::set<juce::String> names;
+        measureWidth(*element, mostAttributes, names);
+        EXPECT_GT(mostAttributes, 150) << "the root carries every parameter";
+        EXPECT_LE(mostAttributes * 4, XmlStructure::kMostAttributes);
+        EXPECT_LE(static_cast<int>(names.size()) * 4, XmlStructure::kMostNames);
+    }
 }
 } // namespace

@@ -2,9 +2,10 @@
 // leave them in the presets or settings folder: a FIFO (opening it for reading waits for a
 // writer), a link to one, a link to /dev/zero (it never ends), and a preset nested 30,000
 // elements deep (the framework's recursive parser overflows an 8 MB stack on it), also behind
-// characters that the parser skips as white space in a host's UTF-8 locale, and a settings
-// document behind one that declares /dev/zero (the framework's settings reader would follow it).
-// Plain C++, for the render host tests too.
+// characters that the parser skips as white space in a host's UTF-8 locale, a settings
+// document behind one that declares /dev/zero (the framework's settings reader would follow it),
+// and a preset of one element with 330,000 attributes (the parser takes the square of their
+// number). Plain C++, for the render host tests too.
 #pragma once
 
 #include <filesystem>
@@ -23,7 +24,8 @@ enum class Kind
     deepNesting,
     deepNestingAfterIdeographicSpace,
     deepNestingAfterDeclarationAndLineSeparator,
-    zeroDeclaredAfterIdeographicSpace
+    zeroDeclaredAfterIdeographicSpace,
+    wideElement
 };
 
 struct Row
@@ -41,6 +43,7 @@ inline const std::vector<Row> kRows{
     {"the deep preset after U+3000", Kind::deepNestingAfterIdeographicSpace, true},
     {"the deep preset after the XML declaration and U+2028", Kind::deepNestingAfterDeclarationAndLineSeparator, true},
     {"a document declaring /dev/zero after U+3000", Kind::zeroDeclaredAfterIdeographicSpace, true},
+    {"a preset of one element with 330,000 attributes", Kind::wideElement, true},
 };
 
 // In a UTF-8 locale the parser skips these before the root element: U+3000 and U+2028.
@@ -69,6 +72,22 @@ inline std::string deepText(Kind kind)
     if (kind == Kind::deepNestingAfterDeclarationAndLineSeparator)
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + kLineSeparator + deepNesting();
     return deepNesting();
+}
+
+// As many attributes as fit a preset file (3.6 MB) and a host state of 64 MiB (60 MB).
+constexpr int kWidePresetAttributes = 330000;
+constexpr int kWideStateAttributes = 5000000;
+
+// The root element of a preset with the given number of attributes a0, a1, ... after a name and
+// a volume a parse would load. Every new name enters the framework's name pool, a sorted array
+// that inserts each in place: the parser took 7 s over the preset and minutes over the state.
+inline std::string wideElement(int attributes)
+{
+    std::string text = "<Quib-One version=\"6\" presetName=\"Wide\" volume=\"0.9\"";
+    text.reserve(static_cast<size_t>(attributes) * 12 + 100);
+    for (int i = 0; i < attributes; ++i)
+        text.append(" a").append(std::to_string(i)).append("=\"\"");
+    return text + "/>";
 }
 
 struct DeepDocument
@@ -125,6 +144,9 @@ inline bool make(const std::filesystem::path& path, Kind kind)
             std::ofstream(path, std::ios::binary) << kIdeographicSpace << "<!DOCTYPE PROPERTIES SYSTEM \"/dev/zero\">"
                                                   << "<PROPERTIES><VALUE name=\"scale\" val=\"2\"/></PROPERTIES>";
             return std::filesystem::file_size(path, error) > 0;
+        case Kind::wideElement:
+            std::ofstream(path, std::ios::binary) << wideElement(kWidePresetAttributes);
+            return std::filesystem::file_size(path, error) > 3000000;
     }
     return false;
 }
