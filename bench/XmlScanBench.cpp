@@ -2,8 +2,8 @@
 // the processor does it (UTF-8 check, scan, the framework's parser), over the factory bank, over
 // the costliest documents the scan lets through at the largest preset file (4 MiB) and the
 // largest host state the CLAP layer takes (64 MiB), and over the crafted documents it refuses.
-// Each costly shape pushes one limit of the scan to its end: names, attributes, references, or
-// the most nodes per byte.
+// Each costly shape pushes one limit of the scan to its end (names, attributes) or holds the most
+// references or nodes per byte.
 //
 //     brenor_xml_bench [--benchmark_filter=Bank] [--benchmark_repetitions=N]
 #include "BinaryData.h"
@@ -57,24 +57,6 @@ std::string longNames(size_t size)
     return text + "</Quib-One>";
 }
 
-// A value of half the size followed by as many references as the copying allows, each copying
-// the long value again; the rest empty elements.
-std::string referenceCopying(size_t size)
-{
-    const size_t plain = size / 2;
-    std::string text = openRoot() + "<e description=\"" + std::string(plain, 'x');
-    size_t copied = 0;
-    for (size_t before = plain; copied + before <= XmlStructure::kMostReferenceCopying; before += 5)
-    {
-        copied += before;
-        text += "&amp;";
-    }
-    text += "\"/>";
-    while (text.size() < size)
-        text += "<a/>";
-    return text + "</Quib-One>";
-}
-
 std::string repeated(const std::string& piece, size_t times)
 {
     std::string text;
@@ -116,7 +98,7 @@ std::string distinctNames(size_t size)
     return text + "</Quib-One>";
 }
 
-// One value of references to the size, far past the copying allowed.
+// One value of references to the size: the framework writes every letter beyond ASCII as one.
 std::string manyReferences(size_t size)
 {
     return openRoot() + "<e description=\"" + repeated("&amp;", size / 5) + "\"/></Quib-One>";
@@ -140,15 +122,14 @@ const Document kDocuments[] = {
     {"WidestElements/64MiB", [] { return widestElements(kHostState); }, true},
     {"LongNames/4MiB", [] { return longNames(kPresetFile); }, true},
     {"LongNames/64MiB", [] { return longNames(kHostState); }, true},
-    {"ReferenceCopying/4MiB", [] { return referenceCopying(kPresetFile); }, true},
-    {"ReferenceCopying/64MiB", [] { return referenceCopying(kHostState); }, true},
+    {"ManyReferences/4MiB", [] { return manyReferences(kPresetFile); }, true},
+    {"ManyReferences/64MiB", [] { return manyReferences(kHostState); }, true},
     {"EmptyElements/4MiB", [] { return repeatedInRoot(kPresetFile, "<a/>"); }, true},
     {"EmptyElements/64MiB", [] { return repeatedInRoot(kHostState, "<a/>"); }, true},
     {"TextBetweenElements/4MiB", [] { return repeatedInRoot(kPresetFile, "x<a/>"); }, true},
     {"TextBetweenElements/64MiB", [] { return repeatedInRoot(kHostState, "x<a/>"); }, true},
     {"Refused330000Attributes/4MiB", [] { return wideElement(330000); }, false},
     {"RefusedDistinctNames/4MiB", [] { return distinctNames(kPresetFile); }, false},
-    {"RefusedReferences/4MiB", [] { return manyReferences(kPresetFile); }, false},
     {"Refused5000000Attributes/64MiB", [] { return wideElement(5000000); }, false},
 };
 

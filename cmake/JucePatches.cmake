@@ -16,6 +16,13 @@
 # so "/../~" reads as "~" and recursed the same way. Only a HOME that begins with "/" and has no
 # "." or ".." segment is taken, else the password database's home when that has the same form.
 #
+# juce_core-xml-attribute-values.patch: the XML parser built an attribute value by appending
+# each reference and each run of text after one to a String, which grows to its exact size and
+# copies the value so far every time, so a value of many references took the square of its length
+# (the framework writes every character beyond ASCII and every line end as a reference: a 4 MiB
+# preset description took over a minute). The value is gathered in a stream that grows by
+# doubling and becomes a String once, as a text element's content already is.
+#
 # juce_gui_basics-home-folder.patch: on X11 without an XSETTINGS service (a bare X server, a
 # window manager without one) the look-and-feel's dark-mode probe and the display scale lookup
 # start gsettings (and dconf where installed), GLib programs that inherit HOME as it stands and

@@ -88,8 +88,9 @@ std::unique_ptr<juce::XmlElement> parseStateBlock(const void* data, int sizeInBy
     if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt(data) != kStateMagic)
         return nullptr;
     const auto length = static_cast<int>(juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4)));
-    if (length <= 0)
+    const auto textSize = static_cast<size_t>(juce::jmin(sizeInBytes - 8, length));
+    if (length <= 0 || textSize > kLargestStateText)
         return nullptr;
-    return parse(static_cast<const char*>(data) + 8, static_cast<size_t>(juce::jmin(sizeInBytes - 8, length)));
+    return parse(static_cast<const char*>(data) + 8, textSize);
 }
 } // namespace PresetText

@@ -18,9 +18,8 @@ namespace PresetText
 // runs past the end of a truncated sequence), a processing instruction ("<?...?>") after
 // the start of the root element (it loops for ever on one followed by text inside an element),
 // or a text outside what processor/XmlStructure.h lets through (elements nested deeper than it
-// allows, a document type declaration, other entities, more attributes on an element, more
-// distinct names or more references in attribute values than it allows, which the parser would
-// take the square of their number to read).
+// allows, a document type declaration, other entities, more attributes on an element or more
+// distinct names than it allows, which the parser would take the square of their number to read).
 std::optional<juce::String> textOf(const void* data, size_t size);
 
 // The text of a document a user brings (a preset file): UTF-16 by its byte-order mark, UTF-8,
@@ -45,8 +44,13 @@ std::unique_ptr<juce::XmlElement> parse(const juce::File& file);
 // The same, telling how the file was read.
 std::unique_ptr<juce::XmlElement> parse(const juce::File& file, OutsideFile::Outcome& outcome);
 
+// The largest host-state text that is read, as the CLAP layer's state read stops there too. Ours
+// are a few hundred kilobytes; the parser's time grows with the text, so a larger one, which no
+// project of ours holds, would keep the host waiting for minutes.
+constexpr size_t kLargestStateText = size_t{64} << 20;
+
 // The element of a host-state block: the magic "VC2!", a 32-bit little-endian byte count
 // and that many bytes of UTF-8 text (fewer when the block ends early). None for blocks of
-// 8 bytes or less, another magic or a count of 0 or below.
+// 8 bytes or less, another magic, a count of 0 or below, or a text past kLargestStateText.
 std::unique_ptr<juce::XmlElement> parseStateBlock(const void* data, int sizeInBytes);
 } // namespace PresetText

@@ -209,7 +209,6 @@ private:
         if (!at("\"") && !at("'"))
             return false;
         const char ends[] = {text[pos++], '&', '\0'};
-        const auto valueStart = pos;
         for (;;)
         {
             pos = text.find_first_of(ends, pos);
@@ -217,8 +216,7 @@ private:
                 return false;
             if (text[pos] != '&')
                 break;
-            referenceCopying += pos - valueStart;
-            if (referenceCopying > kMostReferenceCopying || !skipReference())
+            if (!skipReference())
                 return false;
         }
         ++pos;
@@ -272,7 +270,6 @@ private:
     // kMostNames entries.
     std::vector<std::string_view> names;
     std::vector<std::string_view> lastAtPlace = std::vector<std::string_view>(kMostAttributes + 1);
-    size_t referenceCopying = 0;
 };
 } // namespace
 

@@ -3,11 +3,10 @@
 // than 8 MB; a 210 KB document of nested elements overflows even that), expands entities of a
 // document type declaration without bound (and reads a file the declaration names, when parsing a
 // file), and turns an unknown entity whose name holds "<" into elements. Its time also grows
-// with the square of three things a short text can hold many of: distinct names, attributes on
-// one element and references inside attribute values (see the limits below). Our documents are
-// a few levels deep, carry no declaration and are small in all three, so a text is refused
-// unless it keeps to the plain XML the framework writes, within those limits, read the way the
-// framework's parser reads it.
+// with the square of two things a short text can hold many of: distinct names and attributes on
+// one element (see the limits below). Our documents are a few levels deep, carry no declaration
+// and are small in both, so a text is refused unless it keeps to the plain XML the framework
+// writes, within those limits, read the way the framework's parser reads it.
 #pragma once
 
 #include <cstddef>
@@ -29,22 +28,13 @@ constexpr int kMostAttributes = 1024;
 // it, so distinct names cost the square of their number.
 constexpr int kMostNames = 2048;
 
-// The parser builds an attribute value a piece at a time, one piece per reference and per run
-// of text after one, and the framework's strings grow to the exact size they need, so each piece
-// copies the value so far: a value of many references costs the square of its length. The bytes
-// of a value before each of its references, summed over the document, are limited to this (the
-// framework writes every character beyond ASCII as a reference: a description of about 8,000
-// such letters comes to it, and none of ours is near).
-constexpr size_t kMostReferenceCopying = size_t{256} << 20;
-
 // Whether the text, read as the framework's parser reads it, keeps to: a root element, before it
 // only ASCII white space, comments and processing instructions (the XML declaration), no document
 // type declaration, entity references only the five predefined ones and character references,
 // every tag complete (names of ASCII letters, digits, "_", "-", ":" and ".", starting with a
 // letter, "_" or ":"; attribute values quoted), elements nested at most deepestNesting deep, at
-// most kMostAttributes attributes on an element (the same name repeated counts each time), at
-// most kMostNames distinct names and references in attribute values within
-// kMostReferenceCopying. What follows the root element's end is not read, as the parser does
-// not read it. A text that ends inside the root element is refused.
+// most kMostAttributes attributes on an element (the same name repeated counts each time) and at
+// most kMostNames distinct names. What follows the root element's end is not read, as the
+// parser does not read it. A text that ends inside the root element is refused.
 bool isSafeToParse(std::string_view text, int deepestNesting = kDeepestNesting);
 } // namespace XmlStructure

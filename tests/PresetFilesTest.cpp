@@ -1,5 +1,6 @@
 // Preset files and the host's state block: names, paths, failures that change nothing, and
 // the exact byte layout of the state.
+#include "processor/PresetText.h"
 #include "support/HostileFiles.h"
 #include "support/PresetTestProcessor.h"
 #include "support/ProcessorInternals.h"
@@ -328,6 +329,10 @@ TEST_F(PresetTest, BadStateBlocksAreIgnored)
         {"overlong UTF-8 sequence", block("VC2!", 30, "<Quib-One volume=\"0.5\" a=\"\xc0\xbc\"/>")},
         // The state is our own UTF-8; only a user's preset file may come in another encoding.
         {"Latin-1 text", block("VC2!", 41, "<Quib-One volume=\"0.5\" presetName=\"Zo\xeb\"/>")},
+        // No project of ours comes near; the parse of one past it could keep the host for minutes.
+        {"a text past the largest state",
+         block("VC2!", static_cast<juce::int32>(PresetText::kLargestStateText + 1),
+               doc + std::string(PresetText::kLargestStateText + 1 - doc.size(), ' '))},
     };
     for (const auto& c : cases)
     {

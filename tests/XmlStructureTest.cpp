@@ -58,19 +58,9 @@ std::string withMostNames(const std::string& extra)
     return text + extra + "</r>";
 }
 
-// n references: the value's bytes before them add up to 5n(n - 1) / 2.
 std::string ampersands(size_t n)
 {
     return repeated("&amp;", n);
-}
-
-// The most "&amp;" one value may hold.
-size_t mostAmpersands()
-{
-    size_t n = 0;
-    while (5 * (n + 1) * n / 2 <= XmlStructure::kMostReferenceCopying)
-        ++n;
-    return n;
 }
 
 // The most attributes on one element and the distinct names of elements and attributes.
@@ -99,7 +89,6 @@ TEST(XmlStructure, LetsPlainDocumentsThroughAndRefusesWhatMakesTheParserGoDeep)
 {
     const auto limit = XmlStructure::kDeepestNesting;
     const auto widest = XmlStructure::kMostAttributes;
-    const auto most = mostAmpersands();
     const struct
     {
         const char* what;
@@ -153,7 +142,7 @@ TEST(XmlStructure, LetsPlainDocumentsThroughAndRefusesWhatMakesTheParserGoDeep)
         {"an unterminated tag", "<r a=\"1\"", false},
 
         // Width: every attribute is a node that lookups walk, every new name a sorted insertion
-        // into the framework's name pool, every reference in a value a copy of the value so far.
+        // into the framework's name pool.
         {"the most attributes on an element", "<r" + attributes(0, widest) + "/>", true},
         {"one attribute more", "<r" + attributes(0, widest + 1) + "/>", false},
         {"one name repeated past the most attributes", "<r" + repeated(" a=\"\"", widest + 1) + "/>", false},
@@ -162,11 +151,9 @@ TEST(XmlStructure, LetsPlainDocumentsThroughAndRefusesWhatMakesTheParserGoDeep)
         {"one attribute name more", withMostNames("<e z=\"\"/>"), false},
         {"one element name more", withMostNames("<z/>"), false},
         {"names after the root are not read", "<r/><r" + attributes(0, 3 * widest) + "/>", true},
-        {"a value of the most references", "<r a=\"" + ampersands(most) + "\"/>", true},
-        {"one reference more", "<r a=\"" + ampersands(most + 1) + "\"/>", false},
-        {"two values whose references together copy more",
-         "<r a=\"" + ampersands(most) + "\"><e b=\"" + ampersands(most) + "\"/></r>", false},
-        {"references in text are not counted", "<r>" + ampersands(4 * most) + "</r>", true},
+        {"a value of many references (the framework writes every letter beyond ASCII as one)",
+         "<r a=\"" + ampersands(200000) + "\"/>", true},
+        {"references in text", "<r>" + ampersands(200000) + "</r>", true},
     };
     for (const auto& c : cases)
     {
@@ -269,3 +256,20 @@ TEST(XmlStructure, OurWidestDocumentsStayFarInsideTheLimits)
     }
 }
 } // namespace
+
+// The framework writes every letter beyond ASCII, every line end and quote in an attribute as a
+// reference. A description as long as a preset file allows is read back whole and in time: the
+// framework's parser once copied the value so far at every reference, which took minutes here.
+TEST(XmlStructure, AValueOfManyReferencesIsReadBackWhole)
+{
+    const auto description = juce::String::repeatedString(juce::String::fromUTF8("\xc3\xa9\n&\"<x"), 100000);
+    juce::XmlElement preset("Quib-One");
+    preset.setAttribute("description", description);
+    const auto text = preset.toString();
+    ASSERT_LT(text.getNumBytesAsUTF8(), static_cast<size_t>(PresetText::kLargestFile));
+
+    const testsupport::Watchdog watchdog("a description of 500,000 references");
+    const auto read = PresetText::parse(text);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->getStringAttribute("description") == description);
+}
