@@ -17,26 +17,7 @@ set -euo pipefail
 host=$1 plugin=$2 screenshot=$3 knobX=$4 knobY=$5 parameter=$6 tabX=${7:-} tabY=${8:-}
 browserX=${9:-} browserY=${10:-}
 [ "$tabX" = - ] && tabX=""
-work=$(mktemp -d "${TMPDIR:-/tmp}/brenor-window-XXXXXX")
-pids=()
-
-cleanup() {
-    exec 4>&- 2>/dev/null || true
-    for ((i = ${#pids[@]} - 1; i >= 0; --i)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    for log in "$work"/*.log; do
-        [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; cat "$log" >&2; }
-    done
-    exit 1
-}
+source "$(dirname "$0")/WindowTestSupport.sh" brenor-window
 
 # The host's reports of kind $1 ("editor", "value", ...; the key, then numbers), each from its
 # key to the end of its line: other output can come first on the same line, such as the bell
@@ -67,15 +48,7 @@ drag() {
     sleep 0.5
 }
 
-# The display is a private Xvfb started by with-xvfb.sh on a random high number: a JUCE
-# process with no DISPLAY falls back to :0, so a server there would catch other tests.
-[ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run under tests/support/with-xvfb.sh"
-
-# A window manager first: without one, JUCE's window dies on atoms that do not exist yet.
-printf 'RandomPlacement\nNoTitle\n' >"$work/twmrc"
-twm -f "$work/twmrc" >"$work/twm.log" 2>&1 &
-pids+=($!)
-sleep 1
+startWindowManager
 
 mkfifo "$work/commands"
 HOME="$work" "$host" --plugin "$plugin" --watch "$parameter" <"$work/commands" >"$work/host.out" 2>"$work/host.log" &

@@ -12,34 +12,10 @@
 set -euo pipefail
 
 host=$1 plugin=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/brenor-home-window-XXXXXX")
-pids=()
+source "$(dirname "$0")/WindowTestSupport.sh" brenor-home-window
 
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; --i)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    for log in "$work"/*.log; do
-        [ -s "$log" ] && { echo "--- $(basename "$log")" >&2; cat "$log" >&2; }
-    done
-    exit 1
-}
-
-[ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run under tests/support/with-xvfb.sh"
 [ -x /usr/bin/gsettings ] || fail "no /usr/bin/gsettings: the probe this test watches would not run"
-
-# A window manager first: without one, JUCE's window dies on atoms that do not exist yet.
-printf 'RandomPlacement\nNoTitle\n' >"$work/twmrc"
-twm -f "$work/twmrc" >"$work/twm.log" 2>&1 &
-pids+=($!)
-sleep 1
+startWindowManager
 
 # Opens and closes the editor with HOME set to $1, in the working folder $2. GLib's own places
 # are unset so that gsettings writes below HOME; the plug-in's settings go to the test's folder
