@@ -3,11 +3,9 @@
 #include "support/PresetFolders.h"
 #include "support/ShortWrites.h"
 
-#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace
@@ -280,7 +278,7 @@ TEST(QuibProperties, ASettingsSaveCutShortLeavesTheFileAsItWas)
     EXPECT_EQ(next.getValue("tuningDirectory", {}), "/home/musician/tunings/");
 }
 
-// A first start that cannot write the bank (a full disk; here writes past 0 bytes fail) leaves
+// A first start that cannot write the bank (a full disk; here no file may pass 0 or 40 bytes) leaves
 // nothing of it behind, so a later start with room installs it whole. A file that was there
 // before is kept through both.
 TEST(QuibProperties, AFailedFactoryBankInstallIsTriedAgainAtTheNextStart)
@@ -295,18 +293,14 @@ TEST(QuibProperties, AFailedFactoryBankInstallIsTriedAgainAtTheNextStart)
     presets.createDirectory();
     const auto own = presets.getChildFile("default.brenor");
     ASSERT_TRUE(own.replaceWithText("mine"));
+    for (const rlim_t limit : {rlim_t(0), rlim_t(40)}) // nothing fits; a write cut short
     {
-        // A write past the limit fails with EFBIG instead of ending the process.
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit before{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-        rlimit none = before;
-        none.rlim_cur = 0;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
-        QuibPropertiesBase full(bank.data(), bank.size());
-        full.installFactoryPresets();
-        setrlimit(RLIMIT_FSIZE, &before);
-        std::signal(SIGXFSZ, oldHandler);
+        const auto end = shortwrites::inChild(limit, shortwrites::AtTheLimit::writeFails, [&] {
+            QuibPropertiesBase full(bank.data(), bank.size());
+            full.installFactoryPresets();
+            return true;
+        });
+        ASSERT_TRUE(end.finished) << limit;
     }
     juce::StringArray left;
     for (const auto& entry : juce::RangedDirectoryIterator(presets, true, "*", juce::File::findFilesAndDirectories))

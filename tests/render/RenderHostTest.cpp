@@ -78,13 +78,14 @@ protected:
         fs::remove_all(dir, ignored);
     }
 
-    RenderRun render(const std::vector<std::string>& arguments)
+    // shellPrefix: shell commands run before render in the same shell, for limits it inherits.
+    RenderRun render(const std::vector<std::string>& arguments, const std::string& shellPrefix = {})
     {
         // An unreachable display: JUCE would otherwise reach for :0, which may be another
         // test's short-lived Xvfb.
         // The time limit only turns a run that blocks for good (on a FIFO, say) into a failure
         // (exit code 124) instead of a hang.
-        std::string command = "cd " + quoted(dir.string()) + " && HOME=" + quoted(dir.string()) +
+        std::string command = "cd " + quoted(dir.string()) + " && " + shellPrefix + " HOME=" + quoted(dir.string()) +
                               " DISPLAY=:65000 timeout -k 5 90 " + quoted(BRENOR_RENDER_EXE);
         for (const auto& argument : arguments)
             command += " " + quoted(argument);
@@ -360,6 +361,26 @@ TEST_F(RenderHost, BadInputEndsWithAMessageAndNonZeroExit)
         const auto run = render(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+// An output the disk cuts short (here a file-size limit of 4 KiB, with SIGXFSZ ignored as a
+// nearly full disk gives short writes) fails with a message, and the file that was there keeps
+// its bytes; no temporary file is left beside it.
+TEST_F(RenderHost, AnOutputCutShortFailsAndLeavesTheOldFile)
+{
+    for (const std::string option : {"--out", "--save-state"})
+    {
+        SCOPED_TRACE(option);
+        const std::string old(100, 'o');
+        writeText(dir / "kept", old);
+        const auto run =
+            render({"--plugin", BRENOR_VST3_BUNDLE, "--demo", option, "kept"}, "trap '' XFSZ && ulimit -f 8 &&");
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+        EXPECT_EQ(readText(dir / "kept"), old);
+        for (const auto& entry : fs::directory_iterator(dir))
+            EXPECT_FALSE(entry.path().filename().string().rfind(".kept", 0) == 0) << entry.path();
     }
 }
 
