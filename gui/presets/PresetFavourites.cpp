@@ -67,8 +67,7 @@ juce::String fileText(const juce::Array<PresetEntry>& entries, const juce::Strin
 
 bool write(const juce::File& file, const juce::String& text)
 {
-    if (file == juce::File() || file.isDirectory())
-        return false;
+    // The writer refuses no file and a folder in the file's place, leaving the folder as it is.
     return FileWriter::replaceWithText(file, text);
 }
 } // namespace PresetFavourites

@@ -284,11 +284,13 @@ int run(const render::Options& options)
         return kOk;
     }
 
+    const auto outPath = options.outFile.empty() ? juce::File() : absoluteFile(options.outFile);
+    const auto cannotWriteOut = "cannot write " + outPath.getFullPathName().toStdString();
     std::unique_ptr<FileWriter> outFile;
     std::unique_ptr<juce::AudioFormatWriter> writer;
     if (!options.outFile.empty())
     {
-        outFile = std::make_unique<FileWriter>(absoluteFile(options.outFile));
+        outFile = std::make_unique<FileWriter>(outPath);
         if (outFile->opened())
         {
             auto stream = std::make_unique<ReplacingStream>(*outFile);
@@ -299,7 +301,7 @@ int run(const render::Options& options)
                 stream.release(); // the writer owns it now
         }
         if (writer == nullptr)
-            return fail(kOutputFailed, "cannot write " + absoluteFile(options.outFile).getFullPathName().toStdString());
+            return fail(kOutputFailed, cannotWriteOut);
     }
 
     auto toSample = [&](double seconds) {
@@ -336,7 +338,7 @@ int run(const render::Options& options)
     // The WAV header is complete once its writer is gone.
     writer.reset();
     if (outFile != nullptr && !outFile->commit())
-        return fail(kOutputFailed, "cannot write " + absoluteFile(options.outFile).getFullPathName().toStdString());
+        return fail(kOutputFailed, cannotWriteOut);
 
     const double cost = result.secondsRendered > 0.0 ? 100.0 * result.secondsSpent / result.secondsRendered : 0.0;
     const double peakDb = result.peak > 0.0f ? 20.0 * std::log10(static_cast<double>(result.peak)) : -INFINITY;
