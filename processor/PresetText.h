@@ -44,10 +44,15 @@ std::unique_ptr<juce::XmlElement> parse(const juce::File& file);
 // The same, telling how the file was read.
 std::unique_ptr<juce::XmlElement> parse(const juce::File& file, OutsideFile::Outcome& outcome);
 
-// The largest host-state text that is read, as the CLAP layer's state read stops there too. Ours
-// are a few hundred kilobytes; the parser's time grows with the text, so a larger one, which no
-// project of ours holds, would keep the host waiting for minutes.
+// The largest host-state text that is read, in every format. Ours are a few hundred kilobytes;
+// the parser's time grows with the text, so a larger one, which no project of ours holds, would
+// keep the host waiting for minutes.
 constexpr size_t kLargestStateText = size_t{64} << 20;
+
+// The largest host-state block: that text behind its 8-byte header and before its closing zero.
+// Limits on the bytes of a state (a host's stream, a state file) start here, so that the text's
+// size, not its envelope, decides what loads.
+constexpr size_t kLargestStateBlock = 8 + kLargestStateText + 1;
 
 // The element of a host-state block: the magic "VC2!", a 32-bit little-endian byte count
 // and that many bytes of UTF-8 text (fewer when the block ends early). None for blocks of

@@ -7,6 +7,7 @@
 #include "plugin/clap/ClapMessageLoop.h"
 #include "plugin/clap/ClapParameters.h"
 #include "processor/BoundedRead.h"
+#include "processor/PresetText.h"
 
 #include <atomic>
 #include <cmath>
@@ -17,9 +18,6 @@
 
 namespace
 {
-// A state larger than this is not ours: the preset document is a few hundred kilobytes.
-constexpr size_t kMaxStateBytes = 64u * 1024u * 1024u;
-
 const char* const kFeatures[] = {clap::kFeatureInstrument, clap::kFeatureSynthesizer, nullptr};
 
 const clap::PluginDescriptor kDescriptor{clap::kVersion,
@@ -517,11 +515,12 @@ bool Instance::loadState(const clap::InputStream* stream)
     if (stream == nullptr || stream->read == nullptr)
         return false;
     // Growing by doubling, and asking for one byte past the limit at most, so a state larger
-    // than the limit is refused without reading the rest.
+    // than the limit is refused without reading the rest. The stream holds the processor's block
+    // and nothing of ours around it (saveState), so the largest text decides.
     juce::MemoryBlock bytes;
-    const auto outcome = BoundedRead::read(bytes, 64 * 1024, kMaxStateBytes, [stream](char* into, size_t room) {
-        return stream->read(stream, into, room);
-    });
+    const auto outcome =
+        BoundedRead::read(bytes, 64 * 1024, PresetText::kLargestStateBlock,
+                          [stream](char* into, size_t room) { return stream->read(stream, into, room); });
     if (outcome != BoundedRead::Outcome::complete)
         return false;
     bool applied = true;

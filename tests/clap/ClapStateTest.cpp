@@ -4,6 +4,7 @@
 #include "ClapTestSupport.h"
 #include "support/HostileFiles.h"
 #include "support/Measure.h"
+#include "support/StateOfSize.h"
 
 #include <cstring>
 #include <string>
@@ -129,6 +130,43 @@ TEST(ClapState, UnusableStateIsRefusedAndChangesNothing)
     EXPECT_NEAR(plugin->value(parameterId(*plugin, "Filter Mode 1")).value_or(-1.0), 3.0, 1e-6);
 }
 
+// The text's own size decides: a state of the largest text loads, one of a byte more is refused
+// and the sound stays as it was.
+TEST(ClapState, TheLargestTextLoadsAndOneByteMoreIsRefused)
+{
+    auto source = makePlugin();
+    ASSERT_NE(source, nullptr);
+    setValue(*source, "Volume", 0.25);
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(source->saveState(saved));
+    const auto document = stateofsize::textOf(saved);
+
+    const struct
+    {
+        const char* what;
+        size_t textSize;
+        bool loads;
+    } cases[] = {
+        {"the largest text", stateofsize::kLargestText, true},
+        {"one byte more", stateofsize::kLargestText + 1, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes;
+        {
+            const auto block = stateofsize::block(document, c.textSize);
+            ASSERT_EQ(block.size(), 8 + c.textSize + 1);
+            bytes.assign(block.begin(), block.end());
+        }
+        auto plugin = makePlugin();
+        ASSERT_NE(plugin, nullptr);
+        setValue(*plugin, "Volume", 0.9);
+        EXPECT_EQ(plugin->loadState(bytes), c.loads);
+        EXPECT_NEAR(plugin->value(parameterId(*plugin, "Volume")).value_or(-1.0), c.loads ? 0.25 : 0.9, 1e-6);
+    }
+}
+
 TEST(ClapState, StreamErrorsFailTheCall)
 {
     auto plugin = makePlugin();
@@ -147,7 +185,8 @@ TEST(ClapState, StreamErrorsFailTheCall)
     EXPECT_FALSE(state->save(&p, &failingWrite));
     EXPECT_FALSE(state->save(&p, &stuckWrite)); // a stream that takes nothing would loop forever
 
-    // A stream that never ends is read only to one byte past the largest state, then refused.
+    // A stream that never ends is read only to one byte past the largest state (the largest
+    // text with the block's 8-byte header and closing zero), then refused.
     struct Endless
     {
         clap::InputStream stream;
@@ -160,7 +199,7 @@ TEST(ClapState, StreamErrorsFailTheCall)
                }}};
     endless.stream.context = &endless;
     EXPECT_FALSE(state->load(&p, &endless.stream));
-    EXPECT_EQ(endless.delivered, (64u << 20) + 1u);
+    EXPECT_EQ(endless.delivered, 8u + stateofsize::kLargestText + 1u + 1u);
     EXPECT_NEAR(plugin->value(parameterId(*plugin, "Volume")).value_or(-1.0), 0.5, 1e-6);
 }
 } // namespace
