@@ -13,8 +13,7 @@ namespace stateofsize
 constexpr size_t kLargestText = size_t{64} << 20;
 
 // The text of a state block as the plug-in writes it: after the 8-byte header, before the zero.
-template <typename Bytes>
-std::string textOf(const Bytes& block)
+template <typename Bytes> std::string textOf(const Bytes& block)
 {
     if (block.size() < 9)
         return {};
