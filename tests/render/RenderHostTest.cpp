@@ -6,6 +6,7 @@
 #include "support/HostileFileNames.h"
 #include "support/HostileFiles.h"
 #include "support/Measure.h"
+#include "support/StateOfSize.h"
 
 #include <gtest/gtest.h>
 
@@ -526,6 +527,45 @@ TEST_F(RenderHost, Vst3StatesWhoseLayoutLiesNeitherCrashNorReadOutsideTheirBytes
         const auto run = render({"--plugin", BRENOR_VST3_BUNDLE, "--state", "state.bin", "--list"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(split(split(run.out, '\n').at(0), '\t').at(3), c.volume);
+    }
+}
+
+// A state file is the plug-in's block, as --save-state writes it, so the text's size decides what
+// loads through render and the VST3 (whose wrapper adds its own data only to what a host
+// stores): the largest text loads; one of a byte more is refused by render from the file's size,
+// and by the plug-in when its block leaves out the closing zero, so that the file fits.
+TEST_F(RenderHost, TheLargestStateTextLoadsThroughVst3AndOneByteMoreIsRefused)
+{
+    writeText(dir / "quiet.brenor", "<Quib-One version=\"6\" volume=\"0.25\"/>"); // -24.08 dB
+    const auto saved =
+        render({"--plugin", BRENOR_CLAP_FILE, "--preset", "quiet.brenor", "--seconds", "0.01", "--save-state", "s"});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    const auto document = stateofsize::textOf(readText(dir / "s"));
+
+    const auto largestFile = std::to_string(8 + stateofsize::kLargestText + 1);
+    const struct
+    {
+        const char* what;
+        size_t textSize;
+        bool closingZero;
+        int exitCode;
+        std::string shows; // the volume's text, or the refusal
+    } cases[] = {
+        {"the largest text", stateofsize::kLargestText, true, 0, "-24.08 dB"},
+        {"one byte more", stateofsize::kLargestText + 1, true, 4,
+         "state file is larger than " + largestFile + " bytes"},
+        {"one byte more in a file of the largest size", stateofsize::kLargestText + 1, false, 0, "-12.04 dB"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        writeText(dir / "state.bin", stateofsize::block(document, c.textSize, c.closingZero));
+        const auto run = render({"--plugin", BRENOR_VST3_BUNDLE, "--state", "state.bin", "--list"});
+        ASSERT_EQ(run.exitCode, c.exitCode) << run.err;
+        if (c.exitCode == 0)
+            EXPECT_EQ(split(split(run.out, '\n').at(0), '\t').at(3), c.shows);
+        else
+            EXPECT_NE(run.err.find(c.shows), std::string::npos) << run.err;
     }
 }
 

@@ -14,7 +14,10 @@ std::string refusal(OutsideFile::Outcome outcome, const std::string& what, const
         case OutsideFile::Outcome::notAFile:
             return what + " file is not a regular file: " + path;
         case OutsideFile::Outcome::tooLarge:
-            return what + " file is larger than " + std::to_string(largest >> 20) + " MiB: " + path;
+            return what + " file is larger than " +
+                   (largest % (1 << 20) == 0 ? std::to_string(largest >> 20) + " MiB"
+                                             : std::to_string(largest) + " bytes") +
+                   ": " + path;
         case OutsideFile::Outcome::unreadable:
             return "cannot read " + what + " file " + path;
     }

@@ -10,6 +10,7 @@
 #include "RenderOptions.h"
 #include "engine/OutsideText.h"
 #include "processor/FileWriter.h"
+#include "processor/PresetText.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -34,8 +35,8 @@ enum ExitCode
 // Release tail rendered after the last note when no length is given.
 constexpr double kTailSeconds = 2.0;
 constexpr double kSilentSeconds = 2.0;
-// As much as a CLAP host may hand the plug-in; a state of ours is a few hundred kilobytes.
-constexpr juce::int64 kLargestStateFile = juce::int64(64) << 20;
+// A state file is the plug-in's block as --save-state writes it, so the largest text decides.
+constexpr auto kLargestStateFile = static_cast<juce::int64>(PresetText::kLargestStateBlock);
 
 int fail(int code, const std::string& message)
 {
