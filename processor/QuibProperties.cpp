@@ -4,6 +4,7 @@
 #include "engine/OutsideText.h"
 #include "processor/FileWriter.h"
 #include "processor/FolderListing.h"
+#include "processor/InstallLock.h"
 #include "processor/OutsideFile.h"
 #include "processor/ParameterIds.h"
 #include "processor/PresetText.h"
@@ -341,41 +342,36 @@ void QuibPropertiesBase::installFactoryPresets()
     if (!juce::File::isAbsolutePath(presetsPath))
         return;
     const juce::File folder(presetsPath);
-    // An install that did not end (the host was killed, the power went) left its mark: the next
-    // start completes it, whatever folders it made. Otherwise any sub-folder, also one the user
-    // made, means the bank is installed; checked before the bank is parsed so a normal start
-    // costs one listing.
+    // Checked before the bank is parsed and without the lock, so a normal start costs one
+    // listing.
+    if (looksInstalled(folder))
+        return;
+    // The presets folder is where the lock lives; it is never undone, as another start may be
+    // waiting on it.
+    std::vector<juce::File> made;
+    if (!makeFolders(folder, made))
+        return;
+    made.clear();
+
+    installReached(InstallStep::lockWanted, folder);
+    const InstallLock lock(folder, kLongestInstallWait);
+    // A start that waited past the bound leaves the bank to the one installing it, and the mark
+    // to the next start should that one not finish.
+    if (!lock.held() || looksInstalled(folder))
+        return;
     const auto mark = folder.getChildFile(kUnfinishedInstallMark);
     const bool resuming = OutsideFile::isRegularFile(mark);
-    if (!resuming && folder.isDirectory() && FolderListing::hasSubFolder(folder))
-        return;
 
     const auto bank = PresetText::parse(factoryBankData, factoryBankSize);
     if (bank == nullptr || !bank->getTagName().equalsIgnoreCase("programs"))
         return;
 
     // Whole or not at all: a failed write (a full disk) removes what this install made, so the
-    // folder is as it was and the next start tries again. Files that were there before, the
-    // user's changes among them, are never touched.
-    std::vector<juce::File> made;
-    const auto makeFolder = [&made](const juce::File& wanted) {
-        std::vector<juce::File> missing;
-        for (auto f = wanted; !f.isDirectory() && f != f.getParentDirectory(); f = f.getParentDirectory())
-            missing.push_back(f);
-        for (auto f = missing.rbegin(); f != missing.rend(); ++f)
-        {
-            // A full disk may refuse a folder and still leave it there: it is undone too.
-            const bool created = f->createDirectory().wasOk();
-            if (f->isDirectory())
-                made.push_back(*f);
-            if (!created)
-                return false;
-        }
-        return true;
-    };
-    // Marked before the first sub-folder is made, so no start can take a part-written bank for
-    // an installed one.
-    bool complete = resuming || (makeFolder(folder) && FileWriter::replace(mark, std::string_view()));
+    // folder is as it was and the next start tries again. Files and folders that were there
+    // before, the user's changes among them, are never touched.
+    // Marked before the first sub-folder is made, so no start can take a part-written bank for an
+    // installed one.
+    bool complete = resuming || FileWriter::replace(mark, std::string_view());
     if (complete && !resuming)
         made.push_back(mark);
     for (const auto* preset : bank->getChildIterator())
@@ -386,7 +382,7 @@ void QuibPropertiesBase::installFactoryPresets()
         if (!isSafeBankPath(path))
             continue;
         const auto target = folder.getChildFile(path);
-        if (!makeFolder(target.getParentDirectory()))
+        if (!makeFolders(target.getParentDirectory(), made))
         {
             complete = false;
             break;
@@ -398,6 +394,7 @@ void QuibPropertiesBase::installFactoryPresets()
         const bool existed = target.exists();
         if (existed && !isCutCopyOf(target, bytes))
             continue;
+        installReached(InstallStep::fileToPlace, target);
         if (!FileWriter::replace(target, bytes, FileWriter::Sync::byCaller))
         {
             complete = false;
@@ -421,6 +418,39 @@ void QuibPropertiesBase::installFactoryPresets()
         else
             f->deleteFile();
     }
+}
+
+bool QuibPropertiesBase::looksInstalled(const juce::File& folder)
+{
+    // The sub-folder first: an install marks the folder before it makes one and removes the mark
+    // only at its end, so a sub-folder seen before the mark is found missing is either not the
+    // bank's or belongs to a finished install.
+    return folder.isDirectory() && FolderListing::hasSubFolder(folder) &&
+           !OutsideFile::isRegularFile(folder.getChildFile(kUnfinishedInstallMark));
+}
+
+bool QuibPropertiesBase::makeFolders(const juce::File& wanted, std::vector<juce::File>& made)
+{
+    std::vector<juce::File> missing;
+    for (auto f = wanted; !f.isDirectory() && f != f.getParentDirectory(); f = f.getParentDirectory())
+        missing.push_back(f);
+    for (auto f = missing.rbegin(); f != missing.rend(); ++f)
+    {
+        installReached(InstallStep::folderToMake, *f);
+        if (mkdir(f->getFullPathName().toRawUTF8(), 0777) == 0)
+        {
+            made.push_back(*f);
+            continue;
+        }
+        // One that someone else made in the meantime serves as well, and is theirs to keep.
+        if (errno == EEXIST && f->isDirectory())
+            continue;
+        // A full disk may refuse a folder and still leave it there: it is undone too.
+        if (f->isDirectory())
+            made.push_back(*f);
+        return false;
+    }
+    return true;
 }
 
 QuibProperties::QuibProperties(const void* bankData, size_t bankSize) : QuibPropertiesBase(bankData, bankSize)

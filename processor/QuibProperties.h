@@ -7,6 +7,9 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <chrono>
+#include <vector>
+
 class QuibPropertiesBase
 {
 public:
@@ -22,11 +25,14 @@ public:
 
     // Writes the bank's presets into the presets folder while that folder holds no sub-folder,
     // or completes an install that was stopped part-way; never overwrites a file, except a cut
-    // copy of the very preset it should hold.
+    // copy of the very preset it should hold. One start at a time installs (InstallLock); a start
+    // that finds another installing waits for it at most kLongestInstallWait.
     virtual void installFactoryPresets();
     // The hidden file in the presets folder that marks an install under way, or one that was
     // stopped before its end.
     static constexpr const char* kUnfinishedInstallMark = ".factory-bank-unfinished";
+    // Long enough for a whole install on a slow disk, short enough for a host's message thread.
+    static constexpr std::chrono::milliseconds kLongestInstallWait{3000};
 
     // Stores a setting and saves the file at once.
     virtual void setValue(const juce::String& key, const juce::String& value);
@@ -71,6 +77,16 @@ public:
 protected:
     void saveNow();
 
+    // The places where an install can be held up (a start preempted, a slow disk), told before
+    // the step is taken; nothing happens there outside the tests.
+    enum class InstallStep
+    {
+        lockWanted,   // the presets folder exists, the lock not yet asked for
+        folderToMake, // a folder below the presets folder (or the folder itself) is about to be made
+        fileToPlace   // a bank file is about to be written into place
+    };
+    virtual void installReached(InstallStep, const juce::File&) {}
+
     juce::PropertiesFile::Options options;
     std::unique_ptr<SettingsFile> userSettings;
     const void* factoryBankData;
@@ -78,6 +94,12 @@ protected:
     // Where the settings file belongs (File() without a usable home), also when a file there
     // that cannot be read keeps the settings in memory.
     const juce::File settingsLocation;
+
+private:
+    // Whether folder holds a sub-folder and no mark of an unfinished install.
+    static bool looksInstalled(const juce::File& folder);
+    // Makes wanted and any missing folders above it, adding to made those this start made.
+    bool makeFolders(const juce::File& wanted, std::vector<juce::File>& made);
 };
 
 class QuibProperties : public QuibPropertiesBase

@@ -1,5 +1,7 @@
 // Installing the factory bank into the presets folder, and the bank's sounds themselves.
 #include "BinaryData.h"
+#include "processor/FolderListing.h"
+#include "processor/InstallLock.h"
 #include "processor/QuibProperties.h"
 #include "support/FatImageFolder.h"
 #include "support/PresetTestProcessor.h"
@@ -10,16 +12,23 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
 {
+// The files below folder that a user sees: hidden ones (the install's lock, what a killed write
+// left) aside.
 juce::Array<juce::File> presetFilesIn(const juce::File& folder)
 {
     auto files = folder.findChildFiles(juce::File::findFiles, true, "*");
+    files.removeIf([](const juce::File& file) { return file.getFileName().startsWithChar('.'); });
     files.sort();
     return files;
 }
@@ -52,12 +61,13 @@ size_t visibleFileCount(const juce::File& folder)
     return count;
 }
 
-// The hidden files below folder.
+// The hidden files below folder but the lock every install takes, which stays.
 juce::StringArray hiddenFiles(const juce::File& folder)
 {
     juce::StringArray names;
     for (const auto& file : folder.findChildFiles(juce::File::findFiles, true, ".*"))
         names.add(file.getFileName());
+    names.removeString(InstallLock::kFileName);
     return names;
 }
 
@@ -166,6 +176,251 @@ TEST(FactoryBank, AFirstStartKilledPartWayIsCompletedByTheNext)
     }
 }
 
+namespace
+{
+// A start in a child process that stops itself (SIGSTOP) at a chosen step of its install, as a
+// preempted process or a slow disk holds it there, and first tells the parent where it stands.
+class HeldStart : public QuibPropertiesBase
+{
+public:
+    using Step = InstallStep;
+
+    HeldStart(Step stepToHold, int occurrence, int toParent)
+        : QuibPropertiesBase(BinaryData::factory_brenor_brenorAll,
+                             static_cast<size_t>(BinaryData::factory_brenor_brenorAllSize)),
+          step(stepToHold), remaining(occurrence), parent(toParent)
+    {}
+
+protected:
+    void installReached(Step reached, const juce::File& where) override
+    {
+        if (reached != step || --remaining != 0)
+            return;
+        const auto line = where.getFullPathName().toStdString() + "\n";
+        if (write(parent, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+            _exit(4);
+        raise(SIGSTOP);
+    }
+
+private:
+    const Step step;
+    int remaining;
+    const int parent;
+};
+
+struct HeldChild
+{
+    pid_t pid = -1;
+    bool stopped = false; // false: it ended without reaching the step
+    juce::File place;     // the folder or file it was about to make, or the presets folder
+};
+
+// Starts a child that installs the bank and waits until it holds itself at the step. With a file
+// size limit its writes past it fail, as on a full disk.
+HeldChild holdAt(HeldStart::Step step, int occurrence, rlim_t sizeLimit = RLIM_INFINITY)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    std::fflush(nullptr);
+    HeldChild held;
+    held.pid = fork();
+    if (held.pid == 0)
+    {
+        close(fds[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limits{};
+        getrlimit(RLIMIT_FSIZE, &limits);
+        limits.rlim_cur = sizeLimit;
+        if (setrlimit(RLIMIT_FSIZE, &limits) != 0)
+            _exit(3);
+        HeldStart(step, occurrence, fds[1]).installFactoryPresets();
+        _exit(0);
+    }
+    close(fds[1]);
+    int status = 0;
+    if (held.pid > 0 && waitpid(held.pid, &status, WUNTRACED) == held.pid && WIFSTOPPED(status))
+    {
+        held.stopped = true;
+        std::string line;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            line += c;
+        held.place = juce::File(line);
+    }
+    close(fds[0]);
+    return held;
+}
+
+// Lets the child go on; true when it then ended normally.
+bool release(const HeldChild& held)
+{
+    int status = 0;
+    kill(held.pid, SIGCONT);
+    return waitpid(held.pid, &status, 0) == held.pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void killHeld(const HeldChild& held)
+{
+    int status = 0;
+    kill(held.pid, SIGKILL);
+    waitpid(held.pid, &status, 0);
+}
+
+// The bank as a single first start writes it, made once per test process.
+const std::map<std::string, std::string>& singleStartBank()
+{
+    static const auto bank = [] {
+        const auto folder = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("single");
+        usePresetsFolder(folder);
+        installTheBank();
+        return visibleFiles(folder);
+    }();
+    return bank;
+}
+
+// What every set of starts must leave, once one more start has run: the bank whole, as a single
+// first start writes it, no mark, and hidden only what a killed write left.
+void expectTheWholeBank(const juce::File& folder)
+{
+    EXPECT_TRUE(visibleFiles(folder) == singleStartBank()) << "the bank as a single first start writes it";
+    EXPECT_FALSE(folder.getChildFile(QuibPropertiesBase::kUnfinishedInstallMark).exists());
+    for (const auto& name : hiddenFiles(folder))
+        EXPECT_TRUE(name.endsWith(".tmp")) << name;
+}
+} // namespace
+
+// Two starts at once (two instances, or two formats a host scans side by side) under a home where
+// the plug-in never ran, one of them held up at each step of its install while the other runs:
+// one installs at a time, the other waits a bounded time and leaves the bank to it, and after one
+// more start the bank is whole. A start killed while it installs blocks no later one.
+TEST(FactoryBank, TwoStartsAtOnceMakeOneWholeBank)
+{
+    using Step = HeldStart::Step;
+    const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    const auto expected = singleStartBank();
+    struct Case
+    {
+        const char* what;
+        Step step;
+        int occurrence;
+        bool killed; // ended there instead of going on
+    };
+    const Case cases[] = {
+        {"held before it asks for the lock", Step::lockWanted, 1, false},
+        {"held with the lock, before its first sub-folder", Step::folderToMake, 1, false},
+        {"held with the lock, before a file is put in place", Step::fileToPlace, 10, false},
+        {"killed with the lock, before a file is put in place", Step::fileToPlace, 10, true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const auto folder = home.getChildFile("together-" + std::to_string(i));
+        usePresetsFolder(folder);
+        const auto mark = folder.getChildFile(QuibPropertiesBase::kUnfinishedInstallMark);
+        const auto held = holdAt(c.step, c.occurrence);
+        ASSERT_TRUE(held.stopped);
+
+        if (c.killed)
+        {
+            killHeld(held);
+            ASSERT_TRUE(mark.existsAsFile());
+            installTheBank();
+            expectTheWholeBank(folder); // the lock died with its holder
+            continue;
+        }
+        // The other start returns while the first is held, whatever it holds.
+        installTheBank();
+        if (c.step == Step::lockWanted)
+            expectTheWholeBank(folder);
+        else
+            EXPECT_TRUE(mark.existsAsFile()) << "the other start left the install, and its mark, to the first";
+        EXPECT_TRUE(release(held));
+        installTheBank();
+        expectTheWholeBank(folder);
+    }
+}
+
+// A folder that someone else makes between this start's look and its own mkdir serves as made;
+// should the install then fail (a full disk), it removes what it made itself and leaves that
+// folder to whoever made it.
+TEST(FactoryBank, AFolderMadeByAnotherCountsAsMadeAndIsNeverUndone)
+{
+    using Step = HeldStart::Step;
+    const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    std::vector<size_t> sizes;
+    for (const auto& path : bankPaths())
+        sizes.push_back(singleStartBank().at(path.toStdString()).size());
+    // Room for the files up to the first sub-folder's, then a later, larger one fails.
+    const auto roomForTwo = static_cast<rlim_t>(std::max(sizes[0], sizes[1]));
+    ASSERT_TRUE(std::any_of(sizes.begin() + 2, sizes.end(), [&](size_t s) { return s > roomForTwo; }));
+
+    for (const bool diskFills : {false, true})
+    {
+        SCOPED_TRACE(diskFills ? "the disk fills up later" : "room for the whole bank");
+        const auto folder = home.getChildFile(diskFills ? "other-full" : "other-room");
+        usePresetsFolder(folder);
+        const auto held = holdAt(Step::folderToMake, 1, diskFills ? roomForTwo : RLIM_INFINITY);
+        ASSERT_TRUE(held.stopped);
+        ASSERT_EQ(held.place.getParentDirectory(), folder);
+        ASSERT_TRUE(held.place.createDirectory());
+        EXPECT_TRUE(release(held));
+        if (!diskFills)
+        {
+            expectTheWholeBank(folder);
+            continue;
+        }
+        EXPECT_TRUE(held.place.isDirectory()) << "the other's folder stays";
+        EXPECT_TRUE(visibleFiles(folder).empty()) << "every file this start wrote is gone";
+        EXPECT_FALSE(folder.getChildFile(QuibPropertiesBase::kUnfinishedInstallMark).exists());
+        for (const auto& sub : FolderListing::children(folder, FolderListing::Kind::folders))
+            EXPECT_EQ(sub, held.place) << "every folder this start made is gone";
+    }
+}
+
+// Several starts at once, released together, in a few rounds: after each round and one more start
+// the bank is whole.
+TEST(FactoryBank, ManyStartsAtOnceMakeOneWholeBank)
+{
+    constexpr int kStarts = 6, kRounds = 3;
+    const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    singleStartBank();
+    for (int round = 0; round < kRounds; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const auto folder = home.getChildFile("race-" + std::to_string(round));
+        usePresetsFolder(folder);
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        std::fflush(nullptr);
+        std::vector<pid_t> starts;
+        for (int i = 0; i < kStarts; ++i)
+        {
+            const pid_t child = fork();
+            if (child == 0)
+            {
+                close(go[1]);
+                char c;
+                // Every start waits here until the parent closes the pipe: they leave together.
+                const bool released = read(go[0], &c, 1) == 0;
+                _exit(released && installTheBank() ? 0 : 1);
+            }
+            starts.push_back(child);
+        }
+        close(go[0]);
+        close(go[1]);
+        for (const auto child : starts)
+        {
+            int status = 0;
+            EXPECT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        installTheBank();
+        expectTheWholeBank(folder);
+    }
+}
+
 // A disk that fills up part-way through the first start (the bank is a few hundred kilobytes): no
 // file is left cut and "installed"; what was written is removed, and a start with room installs
 // the whole bank.
@@ -192,7 +447,8 @@ TEST(FactoryBank, ADiskThatFillsUpPartWayLeavesNoCutFile)
                                  static_cast<uintmax_t>(filler.getSize() - bankBytes / 2));
     installTheBank();
     EXPECT_TRUE(visibleFiles(folder).empty());
-    EXPECT_EQ(folder.findChildFiles(juce::File::findFilesAndDirectories, true, "*").size(), 0)
+    EXPECT_EQ(folder.findChildFiles(juce::File::findFilesAndDirectories, true, "*"),
+              juce::Array<juce::File>{folder.getChildFile(InstallLock::kFileName)})
         << "every folder it made is removed too, so the next start installs again";
 
     ASSERT_TRUE(filler.deleteFile());

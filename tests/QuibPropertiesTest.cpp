@@ -1,5 +1,6 @@
 // User settings and the presets folder, under the test process's own HOME.
 #include "processor/QuibProperties.h"
+#include "processor/InstallLock.h"
 #include "support/PresetFolders.h"
 #include "support/ShortWrites.h"
 
@@ -305,7 +306,9 @@ TEST(QuibProperties, AFailedFactoryBankInstallIsTriedAgainAtTheNextStart)
     juce::StringArray left;
     for (const auto& entry : juce::RangedDirectoryIterator(presets, true, "*", juce::File::findFilesAndDirectories))
         left.add(entry.getFile().getRelativePathFrom(presets));
-    EXPECT_EQ(left, juce::StringArray("default.brenor")) << "only the file that was there before";
+    left.sort(false);
+    EXPECT_EQ(left, juce::StringArray(InstallLock::kFileName, "default.brenor"))
+        << "only the file that was there before, and the lock every start shares";
     EXPECT_EQ(own.loadFileAsString(), "mine");
 
     QuibPropertiesBase withRoom(bank.data(), bank.size());
