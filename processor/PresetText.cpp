@@ -26,7 +26,7 @@ bool hasInstructionInsideRoot(std::string_view bytes)
 }
 } // namespace
 
-std::optional<juce::String> textOf(const void* data, size_t size)
+std::optional<juce::String> textOf(const void* data, size_t size, const XmlStructure::Limits& limits)
 {
     if (data == nullptr)
         return std::nullopt;
@@ -36,7 +36,7 @@ std::optional<juce::String> textOf(const void* data, size_t size)
         bytes.remove_prefix(3);
 
     if (!utf8::isWellFormed(bytes.data(), bytes.size()) || hasInstructionInsideRoot(bytes) ||
-        !XmlStructure::isSafeToParse(bytes))
+        !XmlStructure::isSafeToParse(bytes, limits))
         return std::nullopt;
     return juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size()));
 }
@@ -49,9 +49,9 @@ std::optional<juce::String> documentTextOf(const void* data, size_t size)
     return textOf(utf8.data(), utf8.size());
 }
 
-std::unique_ptr<juce::XmlElement> parse(const void* data, size_t size)
+std::unique_ptr<juce::XmlElement> parse(const void* data, size_t size, const XmlStructure::Limits& limits)
 {
-    if (const auto text = textOf(data, size))
+    if (const auto text = textOf(data, size, limits))
         return juce::parseXML(*text);
     return nullptr;
 }

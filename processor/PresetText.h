@@ -4,6 +4,7 @@
 #pragma once
 
 #include "processor/OutsideFile.h"
+#include "processor/XmlStructure.h"
 
 #include <juce_core/juce_core.h>
 #include <memory>
@@ -17,10 +18,12 @@ namespace PresetText
 // framework's parser cannot take it: bytes that are not well-formed UTF-8 (its UTF-8 reading
 // runs past the end of a truncated sequence), a processing instruction ("<?...?>") after
 // the start of the root element (it loops for ever on one followed by text inside an element),
-// or a text outside what processor/XmlStructure.h lets through (elements nested deeper than it
-// allows, a document type declaration, other entities, more attributes on an element or more
-// distinct names than it allows, which the parser would take the square of their number to read).
-std::optional<juce::String> textOf(const void* data, size_t size);
+// or a text outside what processor/XmlStructure.h lets through within the limits (elements nested
+// deeper than they allow, a document type declaration, other entities, more attributes on an
+// element or more distinct names than it allows, which the parser would take the square of their
+// number to read, more nodes or attributes in all than they allow). The factory bank is read
+// with XmlStructure::kFactoryBank, every other text with the limits for documents from outside.
+std::optional<juce::String> textOf(const void* data, size_t size, const XmlStructure::Limits& limits = {});
 
 // The text of a document a user brings (a preset file): UTF-16 by its byte-order mark, UTF-8,
 // or Latin-1 when the bytes are not well-formed UTF-8, then checked as above. A document holding
@@ -28,7 +31,7 @@ std::optional<juce::String> textOf(const void* data, size_t size);
 std::optional<juce::String> documentTextOf(const void* data, size_t size);
 
 // The element of our own bytes or text, or none when the text does not parse or is refused.
-std::unique_ptr<juce::XmlElement> parse(const void* data, size_t size);
+std::unique_ptr<juce::XmlElement> parse(const void* data, size_t size, const XmlStructure::Limits& limits = {});
 std::unique_ptr<juce::XmlElement> parse(const juce::String& text);
 
 // The element of a user's document (documentTextOf), or none.

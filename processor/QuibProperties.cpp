@@ -362,7 +362,7 @@ void QuibPropertiesBase::installFactoryPresets()
     const auto mark = folder.getChildFile(kUnfinishedInstallMark);
     const bool resuming = OutsideFile::isRegularFile(mark);
 
-    const auto bank = PresetText::parse(factoryBankData, factoryBankSize);
+    const auto bank = PresetText::parse(factoryBankData, factoryBankSize, XmlStructure::kFactoryBank);
     if (bank == nullptr || !bank->getTagName().equalsIgnoreCase("programs"))
         return;
 

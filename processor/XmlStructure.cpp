@@ -47,7 +47,7 @@ char lower(char c)
 class Scan
 {
 public:
-    Scan(std::string_view textToScan, int deepest) : text(textToScan), deepestNesting(deepest) {}
+    Scan(std::string_view textToScan, const Limits& limitsToKeep) : text(textToScan), limits(limitsToKeep) {}
 
     bool run()
     {
@@ -59,10 +59,20 @@ public:
         int depth = 0;
         for (;;)
         {
-            // Text up to the next markup or reference is only passed over.
+            // Text up to the next markup or reference is only passed over, and counted.
+            const auto runStart = pos;
             pos = text.find_first_of("<&", pos);
             if (pos == std::string_view::npos)
                 return false; // ends inside the root element
+            if (!inText && holdsMoreThanSpace(runStart, pos) && !enterText())
+                return false;
+            if (at("&"))
+            {
+                if (!enterText() || !skipReference())
+                    return false;
+                continue;
+            }
+            inText = false;
             if (at("</"))
             {
                 // The parser closes the innermost element at any end tag, whatever its name.
@@ -75,7 +85,7 @@ public:
             }
             else if (at("<![CDATA["))
             {
-                if (!skipPast("]]>", 9))
+                if (!countNode() || !skipPast("]]>", 9))
                     return false;
             }
             else if (at("<!--"))
@@ -87,9 +97,9 @@ public:
             {
                 return false;
             }
-            else if (at("<"))
+            else
             {
-                if (++depth > deepestNesting)
+                if (++depth > limits.deepestNesting || !countNode())
                     return false;
                 bool empty = false;
                 if (!readStartTag(empty))
@@ -97,15 +107,28 @@ public:
                 if (empty && --depth == 0)
                     return true;
             }
-            else if (!skipReference())
-            {
-                return false;
-            }
         }
     }
 
 private:
     bool at(std::string_view what) const { return text.compare(pos, what.size(), what) == 0; }
+
+    bool countNode() { return ++nodes <= limits.mostNodes; }
+
+    // The first reference or character other than white space since the last tag begins a text
+    // node; what follows up to the next tag joins it.
+    bool enterText()
+    {
+        if (inText)
+            return true;
+        inText = true;
+        return countNode();
+    }
+
+    bool holdsMoreThanSpace(size_t from, size_t to) const
+    {
+        return std::any_of(text.begin() + from, text.begin() + to, [](char c) { return !isSpace(c); });
+    }
 
     bool skipPast(std::string_view end, size_t opening)
     {
@@ -192,7 +215,8 @@ private:
                 empty = false;
                 return true;
             }
-            if (attributes == static_cast<size_t>(kMostAttributes) || !readName(attributes + 1))
+            if (attributes == static_cast<size_t>(kMostAttributes) || ++attributesInAll > limits.mostAttributes ||
+                !readName(attributes + 1))
                 return false;
             skipSpace();
             if (!at("="))
@@ -263,8 +287,11 @@ private:
     }
 
     const std::string_view text;
-    const int deepestNesting;
+    const Limits limits;
     size_t pos = 0;
+    int nodes = 0;
+    int attributesInAll = 0;
+    bool inText = false;
     // Sorted, so that a lookup takes a few comparisons whatever the names are (a hash table's
     // chains can be made long by names chosen to collide); inserting in place moves at most
     // kMostNames entries.
@@ -273,8 +300,8 @@ private:
 };
 } // namespace
 
-bool isSafeToParse(std::string_view text, int deepestNesting)
+bool isSafeToParse(std::string_view text, const Limits& limits)
 {
-    return Scan(text, deepestNesting).run();
+    return Scan(text, limits).run();
 }
 } // namespace XmlStructure

@@ -28,13 +28,44 @@ constexpr int kMostAttributes = 1024;
 // it, so distinct names cost the square of their number.
 constexpr int kMostNames = 2048;
 
+// Far more nodes (elements, text and CDATA sections) than a document of ours can have: a host
+// state with every section at its capacity (256 MIDI-map entries, 806 matrix connections, 152
+// envelope points, 16 envelope and 16 sequencer steps, 128 tuning entries) has 1,381 elements and
+// no text. The parser makes an object of every node, and a few bytes make one ("<a/>", "x<a/>",
+// an empty CDATA section): a 64 MiB text of them took gigabytes and half a minute to read, where
+// one of a single text node takes a few hundred megabytes and seconds.
+constexpr int kMostNodes = 16384;
+
+// Far more attributes in all than a document of ours can have: the same host state has 6,175
+// (most of them five on each matrix connection and eight on each envelope point). Each is an
+// object too, four bytes make one, and kMostNodes elements of kMostAttributes each would be 16
+// million of them.
+constexpr int kMostAttributesInDocument = 65536;
+
+struct Limits
+{
+    int deepestNesting = kDeepestNesting;
+    int mostNodes = kMostNodes;
+    int mostAttributes = kMostAttributesInDocument; // in the whole document
+};
+
+// The factory bank is one document of every factory preset (70 now: 11,872 elements and 30,321
+// attributes), our own and embedded in the program. Its limits leave room for more than ten times
+// as many presets instead of raising those for documents from outside.
+constexpr Limits kFactoryBank{kDeepestNesting, 1 << 17, 1 << 19};
+
 // Whether the text, read as the framework's parser reads it, keeps to: a root element, before it
 // only ASCII white space, comments and processing instructions (the XML declaration), no document
 // type declaration, entity references only the five predefined ones and character references,
 // every tag complete (names of ASCII letters, digits, "_", "-", ":" and ".", starting with a
-// letter, "_" or ":"; attribute values quoted), elements nested at most deepestNesting deep, at
-// most kMostAttributes attributes on an element (the same name repeated counts each time) and at
-// most kMostNames distinct names. What follows the root element's end is not read, as the
-// parser does not read it. A text that ends inside the root element is refused.
-bool isSafeToParse(std::string_view text, int deepestNesting = kDeepestNesting);
+// letter, "_" or ":"; attribute values quoted), elements nested at most limits.deepestNesting
+// deep, at most kMostAttributes attributes on an element and limits.mostAttributes in all (the
+// same name repeated counts each time), at most kMostNames distinct names and at most
+// limits.mostNodes nodes. Nodes are counted as the parser makes them, or more: every element,
+// every CDATA section and every run of text between tags that holds anything but ASCII white
+// space (the parser drops a run of white space, also of white space beyond ASCII, and makes one
+// node of the runs on either side of a comment; here the first counts and a comment ends a run).
+// What follows the root element's end is not read, as the parser does not read it. A text that
+// ends inside the root element is refused.
+bool isSafeToParse(std::string_view text, const Limits& limits = {});
 } // namespace XmlStructure

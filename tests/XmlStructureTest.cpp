@@ -4,6 +4,11 @@
 // whatever the scan lets through the parser never nests deeper than allowed.
 #include "processor/XmlStructure.h"
 #include "BinaryData.h"
+#include "engine/midi/MidiLearnMap.h"
+#include "engine/modulation/FreeEnvelope.h"
+#include "engine/modulation/ModMatrix.h"
+#include "engine/sequencing/StepSequencer.h"
+#include "engine/tuning/TuningTable.h"
 #include "processor/PresetText.h"
 #include "processor/QuibAudioProcessor.h"
 #include "support/HostileFiles.h"
@@ -74,6 +79,17 @@ void measureWidth(const juce::XmlElement& element, int& mostAttributes, std::set
         names.insert(element.getAttributeName(i));
     for (const auto* child : element.getChildIterator())
         measureWidth(*child, mostAttributes, names);
+}
+
+// The nodes (elements, text) and the attributes of a tree.
+void countTree(const juce::XmlElement& element, int& nodes, int& attributes)
+{
+    ++nodes;
+    if (element.isTextElement())
+        return;
+    attributes += element.getNumAttributes();
+    for (const auto* child : element.getChildIterator())
+        countTree(*child, nodes, attributes);
 }
 
 int treeDepth(const juce::XmlElement& element)
@@ -165,6 +181,44 @@ TEST(XmlStructure, LetsPlainDocumentsThroughAndRefusesWhatMakesTheParserGoDeep)
     }
 }
 
+// Nodes and attributes in all: the parser makes an object of each, and a few bytes make one.
+// "r" is the root, so each text holds one node more than its pieces make.
+TEST(XmlStructure, RefusesMoreNodesOrAttributesInAllThanTheLimits)
+{
+    constexpr int nodes = XmlStructure::kMostNodes;
+    constexpr int widest = XmlStructure::kMostAttributes;
+    constexpr int elementsOfWidest = XmlStructure::kMostAttributesInDocument / widest;
+    const auto widestElement = "<e" + attributes(0, widest) + "/>";
+    const struct
+    {
+        const char* what;
+        std::string inside;
+        bool safe;
+    } cases[] = {
+        {"elements at the limit", repeated("<a/>", nodes - 1), true},
+        {"one element more", repeated("<a/>", nodes), false},
+        {"elements with end tags at the limit", repeated("<a></a>", nodes - 1), true},
+        {"one element with an end tag more", repeated("<a></a>", nodes), false},
+        {"CDATA sections at the limit", repeated("<![CDATA[]]>", nodes - 1), true},
+        {"one CDATA section more", repeated("<![CDATA[]]>", nodes), false},
+        {"text between elements at the limit", "<a/>" + repeated("x<a/>", (nodes - 2) / 2), true},
+        {"one text more", "<a/>" + repeated("x<a/>", (nodes - 2) / 2) + "x", false},
+        {"references between elements at the limit", "<a/>" + repeated("&amp;<a/>", (nodes - 2) / 2), true},
+        {"one text of a reference more", "<a/>" + repeated("&amp;<a/>", (nodes - 2) / 2) + "&#32;", false},
+        {"white space between elements is no node", repeated(" \r\n\t<a/>", nodes - 1) + " ", true},
+        {"text, references and CDATA around a comment", "x&amp;<!-- <a/> -->y<![CDATA[<a/>]]>", true},
+        {"attributes at the limit", repeated(widestElement, elementsOfWidest), true},
+        {"one attribute more", repeated(widestElement, elementsOfWidest) + "<e a=\"\"/>", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto text = "<r>" + c.inside + "</r>";
+        EXPECT_EQ(XmlStructure::isSafeToParse(text), c.safe);
+        EXPECT_EQ(PresetText::parse(text.data(), text.size()) != nullptr, c.safe);
+    }
+}
+
 // The fixture crashed the framework's parser (stack overflow) as a preset, host state and
 // default preset; now it is refused before the parser sees it.
 TEST(XmlStructure, TheDeepNestingFixtureIsRefusedEverywhere)
@@ -179,8 +233,9 @@ TEST(XmlStructure, TheDeepNestingFixtureIsRefusedEverywhere)
 
 // Texts made of the pieces where a scan could read a text otherwise than the parser does (quotes,
 // references, comments, sections, gaps, stray characters). Whatever the scan lets through, the
-// parser builds no tree deeper than the scan allowed: a scan that lost track would let it.
-TEST(XmlStructure, WhatTheScanLetsThroughTheParserNeverNestsDeeper)
+// parser builds no tree deeper, of more nodes or of more attributes than the scan allowed: a scan
+// that lost track, or counted fewer nodes than the parser makes, would let it.
+TEST(XmlStructure, WhatTheScanLetsThroughTheParserNeverBuildsLarger)
 {
     // U+3000 and U+2028: white space to the parser in the UTF-8 locale the tests run in.
     const char* const pieces[] = {"<a>", "<a>",  "</a>", "<a/>",  "<b x=\"",      "\"",          "'", "=", " ", "&",
@@ -189,7 +244,10 @@ TEST(XmlStructure, WhatTheScanLetsThroughTheParserNeverNestsDeeper)
     // What may stand before the root element.
     const char* const prologue[] = {"",         " ", "\xe3\x80\x80", "\xe2\x80\xa8", "<?xml version=\"1.0\"?>",
                                     "<!-- -->", "t", "<!DOCTYPE r>"};
-    constexpr int kLimit = 3;
+    XmlStructure::Limits limits;
+    limits.deepestNesting = 3;
+    limits.mostNodes = 6;
+    limits.mostAttributes = 1;
     std::mt19937 random(20261213);
     std::uniform_int_distribution<size_t> pick(0, std::size(pieces) - 1);
     std::uniform_int_distribution<size_t> pickPrologue(0, std::size(prologue) - 1);
@@ -204,30 +262,47 @@ TEST(XmlStructure, WhatTheScanLetsThroughTheParserNeverNestsDeeper)
             text += pieces[pick(random)];
         // Enough end tags that most texts close their root; the parser reads none past it.
         text += "</r></r></r></r></r></r>";
-        if (!XmlStructure::isSafeToParse(text, kLimit))
+        if (!XmlStructure::isSafeToParse(text, limits))
             continue;
         ++letThrough;
         juce::XmlDocument document{juce::String::fromUTF8(text.data(), static_cast<int>(text.size()))};
         if (const auto element = document.getDocumentElement())
         {
-            ASSERT_LE(treeDepth(*element), kLimit) << text;
+            ASSERT_LE(treeDepth(*element), limits.deepestNesting) << text;
+            int nodes = 0, attributesInAll = 0;
+            countTree(*element, nodes, attributesInAll);
+            ASSERT_LE(nodes, limits.mostNodes) << text;
+            ASSERT_LE(attributesInAll, limits.mostAttributes) << text;
         }
     }
     EXPECT_GT(letThrough, 1000) << "the pieces should make many texts the scan takes";
 }
-// Our widest documents, a host state with every kind of section and detail and the factory
-// bank, stay far inside the limits, so that a later version's presets (more parameters, a larger
-// bank) still pass the scan of this one.
-TEST(XmlStructure, OurWidestDocumentsStayFarInsideTheLimits)
+// A host state with every section filled to its capacity: each MIDI controller mapped, every
+// matrix connection there may be, the most envelope points, and the details.
+std::string everySectionFull()
+{
+    std::string text = "<Quib-One version=\"6\" author=\"a\" soundbank=\"b\" tags=\"c d\" description=\"e\"><midimap>";
+    for (int controller = 0; controller < MidiLearnMap::numControllers; ++controller)
+        text += "<map param=\"volume\" controllernumber=\"" + std::to_string(controller) + "\"/>";
+    text += "</midimap><matrix>";
+    for (int i = 0; i < ModMatrix::maxConnections; ++i)
+        text += "<connection source=\"" + std::to_string(i % ModMatrix::numSources) + "\" target=\"" +
+                std::to_string(i / ModMatrix::numSources) + "\" amountsource=\"13\" snap=\"0\" modIntensity=\"0.7\"/>";
+    text += "</matrix><envelope>";
+    for (int i = 0; i < FreeEnvelope::capacity; ++i)
+        text += "<splinePoint centerPointX=\"" + std::to_string(i / (FreeEnvelope::capacity - 1.0)) + "\"/>";
+    return text + "</envelope></Quib-One>";
+}
+
+// Our largest documents, a host state with every section at its capacity as our own writer
+// writes it and the factory bank, stay far inside their limits, so that a later version's
+// presets (more parameters, larger sections, a larger bank) still pass the scan of this one.
+TEST(XmlStructure, OurLargestDocumentsStayFarInsideTheLimits)
 {
     presetfolders::useFolderWithoutDefaultPreset();
     QuibAudioProcessor processor;
-    const auto filled = hostilefiles::stateBlock(
-        "<Quib-One version=\"6\" author=\"a\" soundbank=\"b\" tags=\"c d\" description=\"e\">"
-        "<midimap><map param=\"volume\" controllernumber=\"7\"/></midimap>"
-        "<matrix><connection source=\"1\" target=\"2\" amountsource=\"13\" snap=\"0\" modIntensity=\"0.7\"/></matrix>"
-        "</Quib-One>");
-    processor.setStateInformation(filled.data(), static_cast<int>(filled.size()));
+    const auto full = hostilefiles::stateBlock(everySectionFull());
+    processor.setStateInformation(full.data(), static_cast<int>(full.size()));
     juce::MemoryBlock state;
     processor.getStateInformation(state);
     ASSERT_GT(state.getSize(), 9u);
@@ -236,16 +311,20 @@ TEST(XmlStructure, OurWidestDocumentsStayFarInsideTheLimits)
     {
         const char* what;
         std::string_view text;
+        XmlStructure::Limits limits;
     } documents[] = {
-        {"a host state", {static_cast<const char*>(state.getData()) + 8, state.getSize() - 9}}, // magic, size, zero
+        {"the largest host state",
+         {static_cast<const char*>(state.getData()) + 8, state.getSize() - 9}, // magic, size, zero
+         {}},
         {"the factory bank",
-         {BinaryData::factory_brenor_brenorAll, static_cast<size_t>(BinaryData::factory_brenor_brenorAllSize)}},
+         {BinaryData::factory_brenor_brenorAll, static_cast<size_t>(BinaryData::factory_brenor_brenorAllSize)},
+         XmlStructure::kFactoryBank},
     };
     for (const auto& document : documents)
     {
         SCOPED_TRACE(document.what);
-        EXPECT_TRUE(XmlStructure::isSafeToParse(document.text));
-        const auto element = PresetText::parse(document.text.data(), document.text.size());
+        EXPECT_TRUE(XmlStructure::isSafeToParse(document.text, document.limits));
+        const auto element = PresetText::parse(document.text.data(), document.text.size(), document.limits);
         ASSERT_NE(element, nullptr);
         int mostAttributes = 0;
         std::set<juce::String> names;
@@ -253,6 +332,29 @@ TEST(XmlStructure, OurWidestDocumentsStayFarInsideTheLimits)
         EXPECT_GT(mostAttributes, 150) << "the root carries every parameter";
         EXPECT_LE(mostAttributes * 4, XmlStructure::kMostAttributes);
         EXPECT_LE(static_cast<int>(names.size()) * 4, XmlStructure::kMostNames);
+        int nodes = 0, attributesInAll = 0;
+        countTree(*element, nodes, attributesInAll);
+        EXPECT_LE(nodes * 4, document.limits.mostNodes);
+        EXPECT_LE(attributesInAll * 4, document.limits.mostAttributes);
+    }
+
+    // Every section at its capacity, as written.
+    const auto written = PresetText::parse(static_cast<const char*>(state.getData()) + 8, state.getSize() - 9);
+    ASSERT_NE(written, nullptr);
+    const struct
+    {
+        const char* section;
+        int capacity;
+    } sections[] = {
+        {"midimap", MidiLearnMap::numControllers}, {"matrix", ModMatrix::maxConnections},
+        {"envelope", FreeEnvelope::capacity},      {"steps", FreeEnvelope::numSteps},
+        {"sequencer", StepSequencer::numSteps},    {"tuningtable", TuningTable::size},
+    };
+    for (const auto& s : sections)
+    {
+        const auto* element = written->getChildByName(s.section);
+        ASSERT_NE(element, nullptr) << s.section;
+        EXPECT_EQ(element->getNumChildElements(), s.capacity) << s.section;
     }
 }
 } // namespace
