@@ -103,10 +103,24 @@ void writeEnvelope(juce::XmlElement& root, const FreeEnvelope& envelope)
 
 void readEnvelope(const juce::XmlElement& root, FreeEnvelope& envelope)
 {
+    // Every child is a point, whatever its tag. Our documents list the points in curve order, so
+    // past the capacity the first capacity - 1 and the last, the end point, are read: what capping
+    // the sorted curve kept of such a document, without copying and sorting every child first.
     std::vector<SplinePoint> points;
+    points.reserve(FreeEnvelope::capacity);
     if (const auto* curve = root.getChildByName("envelope"))
+    {
+        const juce::XmlElement* last = nullptr;
         for (const auto* child : curve->getChildIterator())
-            points.push_back(readPoint(*child));
+        {
+            if (points.size() + 1 < static_cast<size_t>(FreeEnvelope::capacity))
+                points.push_back(readPoint(*child));
+            else
+                last = child;
+        }
+        if (last != nullptr)
+            points.push_back(readPoint(*last));
+    }
 
     std::array<float, FreeEnvelope::numSteps> stepValues{};
     if (const auto* steps = root.getChildByName("steps"))

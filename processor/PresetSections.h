@@ -34,10 +34,10 @@ void readAll(const juce::XmlElement& root, SynthEngine& engine, const PresetLock
 void writeMatrix(juce::XmlElement& root, const ModMatrix* matrix);
 void readMatrix(const juce::XmlElement& root, ModMatrix* matrix);
 
-// The "envelope" and "steps" children. A curve of fewer than two points reads as the
-// default shape; the points are sorted, the first made the start and the last the end
-// point, at most FreeEnvelope::capacity kept; coordinates are limited to 0..1 and step
-// values to -1..1.
+// The "envelope" and "steps" children. Every child of "envelope" is a point; of more than
+// FreeEnvelope::capacity, the first capacity - 1 and the last are read. A curve of fewer than two
+// points reads as the default shape; the points are sorted, the first made the start and the
+// last the end point; coordinates are limited to 0..1 and step values to -1..1.
 void writeEnvelope(juce::XmlElement& root, const FreeEnvelope& envelope);
 void readEnvelope(const juce::XmlElement& root, FreeEnvelope& envelope);
 

@@ -108,25 +108,72 @@ TEST(PresetEnvelopeSection, HandlesStayInTheSquareAndOnTheirSide)
     }
 }
 
-TEST(PresetEnvelopeSection, ALongCurveKeepsItsEndsWithinTheCapacity)
+// Past the capacity, the first capacity - 1 children and the last are read, as points in curve
+// order, whatever their tags: text between elements makes points too.
+TEST(PresetEnvelopeSection, ALongCurveKeepsItsFirstPointsAndItsEndWithinTheCapacity)
 {
-    juce::String children = "<envelope>";
-    const int count = FreeEnvelope::capacity + 50;
-    for (int i = 0; i < count; ++i)
-        children << point(static_cast<float>(i) / static_cast<float>(count - 1), 0.5f);
-    children << "</envelope>";
+    constexpr int capacity = FreeEnvelope::capacity;
+    // Points at x = i / (count - 1): the curve keeps the first capacity - 1 and x = 1.
+    auto inOrder = [](int count) {
+        juce::String children = "<envelope>";
+        for (int i = 0; i < count; ++i)
+            children << point(static_cast<float>(i) / static_cast<float>(count - 1), 0.5f);
+        return children + "</envelope>";
+    };
+    auto inReverse = [](int count) {
+        juce::String children = "<envelope>";
+        for (int i = count - 1; i >= 0; --i)
+            children << point(static_cast<float>(i) / static_cast<float>(count - 1), 0.5f);
+        return children + "</envelope>";
+    };
+    auto firstPointsThenTheEnd = [](int count, int kept) {
+        std::vector<float> xs;
+        for (int i = 0; i + 1 < kept; ++i)
+            xs.push_back(static_cast<float>(i) / static_cast<float>(count - 1));
+        xs.push_back(1.0f);
+        return xs;
+    };
+    const auto textAndElements = juce::String::repeatedString("x<p/>", 5000);
+    const struct
+    {
+        const char* what;
+        juce::String children;
+        std::vector<float> xs; // of the points read, in curve order
+    } cases[] = {
+        {"exactly the capacity", inOrder(capacity), firstPointsThenTheEnd(capacity, capacity)},
+        {"50 more", inOrder(capacity + 50), firstPointsThenTheEnd(capacity + 50, capacity)},
+        // Read first, sorted after: the points of the lowest x are not the ones kept.
+        {"50 more in reverse order", inReverse(capacity + 50),
+         [] {
+             std::vector<float> xs{0.0f};
+             for (int i = capacity - 2; i >= 0; --i)
+                 xs.push_back(static_cast<float>(capacity + 49 - i) / static_cast<float>(capacity + 49));
+             return xs;
+         }()},
+        {"text and elements, then an end point", "<envelope>" + textAndElements + point(1.0f, 0.5f) + "</envelope>",
+         [] {
+             std::vector<float> xs(capacity, 0.0f);
+             xs.back() = 1.0f;
+             return xs;
+         }()},
+        {"text and elements only", "<envelope>" + textAndElements + "</envelope>", std::vector<float>(capacity, 0.0f)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FreeEnvelope envelope;
+        PresetSections::readEnvelope(*document(c.children), envelope);
 
-    FreeEnvelope envelope;
-    PresetSections::readEnvelope(*document(children), envelope);
-
-    const auto points = envelope.getPoints();
-    ASSERT_EQ(points.size(), static_cast<size_t>(FreeEnvelope::capacity));
-    EXPECT_TRUE(points.front().isStartPoint);
-    EXPECT_EQ(points.front().centerPointX, 0.0f);
-    EXPECT_TRUE(points.back().isEndPoint);
-    EXPECT_EQ(points.back().centerPointX, 1.0f);
-    for (size_t i = 1; i + 1 < points.size(); ++i)
-        EXPECT_FALSE(points[i].isStartPoint || points[i].isEndPoint) << i;
+        const auto points = envelope.getPoints();
+        ASSERT_EQ(points.size(), c.xs.size());
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            // The document holds x to about six digits; neighbouring points lie over 0.004 apart.
+            EXPECT_NEAR(points[i].centerPointX, c.xs[i], 1e-5) << i;
+            EXPECT_EQ(points[i].isStartPoint, i == 0) << i;
+            EXPECT_EQ(points[i].isEndPoint, i + 1 == points.size()) << i;
+        }
+    }
 }
 
 TEST(PresetEnvelopeSection, StepsAreLimitedAndMissingOnesAreZero)
