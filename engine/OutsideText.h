@@ -29,15 +29,21 @@ inline std::optional<juce::String> fromUtf8(const char* zeroTerminated)
     return fromUtf8(std::string_view(zeroTerminated != nullptr ? zeroTerminated : ""));
 }
 
+// The system's limit on a path (Linux's PATH_MAX, which counts the closing zero byte): no longer
+// path names a place.
+constexpr size_t kLongestPath = 4096;
+
 // Whether a path from outside (the environment, the password database, the settings, a host's
-// state) names a place by itself: it begins with "/" and no segment is "." or "..". The framework
-// counts a path that begins with "~" as absolute too and expands it from HOME, which may begin
-// with "~" itself (the expansion then recurses until the stack overflows) or name another user's
-// home; and it drops ".." segments above the root, so "/../x" reads as "x" below the working
-// folder and "/../~" as "~". Empty segments ("//", a trailing "/") climb nowhere and are allowed.
+// state) names a place by itself: it begins with "/", no segment is "." or "..", and it is at
+// most kLongestPath bytes long. The framework counts a path that begins with "~" as absolute too
+// and expands it from HOME, which may begin with "~" itself (the expansion then recurses until
+// the stack overflows) or name another user's home; and it drops ".." segments above the root, so
+// "/../x" reads as "x" below the working folder and "/../~" as "~". Empty segments ("//", a
+// trailing "/") climb nowhere and are allowed. The length is checked first: a host state's path
+// of 64 MiB ("/a/a/a...") took 2 GB to split into its segments.
 inline bool isAbsolutePath(const juce::String& path)
 {
-    if (!path.startsWithChar('/'))
+    if (!path.startsWithChar('/') || path.getNumBytesAsUTF8() > kLongestPath)
         return false;
     juce::StringArray segments;
     segments.addTokens(path, "/", {});

@@ -50,6 +50,28 @@ TEST(OutsidePath, NamesAPlaceOnlyFromTheRootWithoutDotSegments)
         EXPECT_EQ(outsidetext::isAbsolutePath(juce::String::fromUTF8(c.path)), c.usable) << c.what << ": " << c.path;
 }
 
+// The system takes no path longer than 4096 bytes, counted as UTF-8, so none names a place.
+TEST(OutsidePath, NamesAPlaceOnlyWithinTheSystemsLengthLimit)
+{
+    const auto repeated = [](const juce::String& piece, int times) {
+        return juce::String::repeatedString(piece, times);
+    };
+    const auto e = juce::String::fromUTF8("\xc3\xa9"); // two bytes, one character
+    const struct
+    {
+        const char* what;
+        juce::String path;
+        bool usable;
+    } cases[] = {
+        {"4096 bytes", repeated("/a", 2048), true},
+        {"4097 bytes", repeated("/a", 2048) + "/", false},
+        {"4096 bytes of 2049 characters", "/" + repeated(e, 2047) + "a", true},
+        {"4097 bytes of 2049 characters", "/" + repeated(e, 2048), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(outsidetext::isAbsolutePath(c.path), c.usable) << c.what;
+}
+
 // The framework takes HOME under the same rule and otherwise the password database's home: an
 // unusable HOME never becomes a path that is expanded from HOME again (a stack overflow) or taken
 // from the working folder.

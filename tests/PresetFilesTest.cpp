@@ -233,6 +233,13 @@ TEST_F(PresetTest, AStateNamesItsPresetFileOnlyByAUsablePath)
     const auto folder = temporaryFolder();
     const auto presetFile = folder.getChildFile("Saved.brenor");
     ASSERT_TRUE(presetFile.replaceWithText("<Quib-One/>"));
+    // The file's path after as many separators as make it the given length: the framework reads
+    // doubled separators as one, so each names the file, but the system takes no path longer
+    // than 4096 bytes.
+    const auto ofLength = [&presetFile](size_t bytes) {
+        const auto path = presetFile.getFullPathName();
+        return juce::String::repeatedString("/", static_cast<int>(bytes - path.getNumBytesAsUTF8())) + path;
+    };
     const struct
     {
         juce::String statePath, kept;
@@ -241,6 +248,8 @@ TEST_F(PresetTest, AStateNamesItsPresetFileOnlyByAUsablePath)
         {"~/scratch/Saved.brenor", ""},
         {folder.getFullPathName() + "/./Saved.brenor", ""},
         {folder.getFullPathName() + "/../scratch/Saved.brenor", ""},
+        {ofLength(4096), ofLength(4096)},
+        {ofLength(4097), ""},
     };
     for (const auto& c : cases)
     {
