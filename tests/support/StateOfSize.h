@@ -43,4 +43,21 @@ inline std::string block(const std::string& document, size_t textSize, bool clos
         bytes += '\0';
     return bytes;
 }
+
+// The block of the document with its preset name lengthened to make the text exactly textSize
+// bytes: still a document as the plug-in writes it, so the block it saves again is the same.
+// Empty when the document has no "presetName" or is longer than textSize.
+inline std::string blockWithLongName(const std::string& document, size_t textSize)
+{
+    const std::string name = "presetName=\"";
+    const auto at = document.find(name);
+    if (at == std::string::npos || document.size() > textSize)
+        return {};
+    auto text = document;
+    text.insert(at + name.size(), textSize - document.size(), 'x');
+    std::string bytes = "VC2!";
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>((textSize >> (8 * i)) & 0xff);
+    return bytes + text + '\0';
+}
 } // namespace stateofsize

@@ -59,6 +59,21 @@ juce::MemoryBlock withoutWrapperTrailer(const juce::MemoryBlock& block)
         return block;
     return {data, static_cast<size_t>(size - trailer)};
 }
+
+// The wrapper's base64 of the largest block (with room for its own headers and data), and its
+// XML around it.
+constexpr size_t kLargestWrapperText = (PresetText::kLargestStateBlock + 4096) / 3 * 4 + 4096;
+
+std::unique_ptr<juce::XmlElement> wrapperDocument(const juce::MemoryBlock& block)
+{
+    if (block.getSize() <= 8 || !hasMagic(block, 0, "VC2!"))
+        return nullptr;
+    const auto length = static_cast<size_t>(juce::ByteOrder::littleEndianInt(block.begin() + 4));
+    const auto textSize = std::min(block.getSize() - 8, length);
+    if (textSize == 0 || textSize > kLargestWrapperText)
+        return nullptr;
+    return PresetText::parse(block.begin() + 8, textSize);
+}
 } // namespace
 
 bool presetFileToStateBlock(const juce::File& file, juce::MemoryBlock& block, std::string& error)
@@ -119,8 +134,10 @@ juce::MemoryBlock unwrapFromHost(const juce::String& formatName, const juce::Mem
     if (formatName != "VST3")
         return chunkFromBank(hostState, 0);
 
-    // The wrapper's state is a framework XML block; read it as the plug-in reads one.
-    const auto xml = PresetText::parseStateBlock(hostState.getData(), static_cast<int>(hostState.getSize()));
+    // The wrapper's state is a framework XML block that holds the component state in base64, so
+    // its text is a third larger than the plug-in's: bounded by the largest block the plug-in
+    // writes, not by the plug-in's own text limit, and read as the plug-in reads its text.
+    const auto xml = wrapperDocument(hostState);
     if (xml == nullptr)
         return {};
     juce::MemoryBlock component;

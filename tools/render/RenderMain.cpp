@@ -351,6 +351,11 @@ int run(const render::Options& options)
         juce::MemoryBlock hostState;
         instance->getStateInformation(hostState);
         const auto pluginState = render::unwrapFromHost(formatName, hostState);
+        // Our plug-in's state is never empty: an empty one is a wrapper's state that could not be
+        // read back, and an empty file would pass for a saved state.
+        if (pluginState.isEmpty())
+            return fail(kOutputFailed, "cannot read the plug-in's state back from its " + formatName.toStdString() +
+                                           " wrapper for " + options.saveStateFile);
         if (!FileWriter::replace(
                 absoluteFile(options.saveStateFile),
                 std::string_view(static_cast<const char*>(pluginState.getData()), pluginState.getSize())))
