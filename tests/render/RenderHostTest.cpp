@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -532,8 +533,9 @@ TEST_F(RenderHost, Vst3StatesWhoseLayoutLiesNeitherCrashNorReadOutsideTheirBytes
 
 // A state file is the plug-in's block, as --save-state writes it, so the text's size decides what
 // loads through render and the VST3 (whose wrapper adds its own data only to what a host
-// stores): the largest text loads; one of a byte more is refused by render from the file's size,
-// and by the plug-in when its block leaves out the closing zero, so that the file fits.
+// stores): the largest text loads, and is saved back whole, though the wrapper's own state is a
+// third larger than the text; one of a byte more is refused by render from the file's size, and
+// by the plug-in when its block leaves out the closing zero, so that the file fits.
 TEST_F(RenderHost, TheLargestStateTextLoadsThroughVst3AndOneByteMoreIsRefused)
 {
     writeText(dir / "quiet.brenor", "<Quib-One version=\"6\" volume=\"0.25\"/>"); // -24.08 dB
@@ -541,6 +543,17 @@ TEST_F(RenderHost, TheLargestStateTextLoadsThroughVst3AndOneByteMoreIsRefused)
         render({"--plugin", BRENOR_CLAP_FILE, "--preset", "quiet.brenor", "--seconds", "0.01", "--save-state", "s"});
     ASSERT_EQ(saved.exitCode, 0) << saved.err;
     const auto document = stateofsize::textOf(readText(dir / "s"));
+
+    {
+        SCOPED_TRACE("the largest text, its preset name filling it");
+        const auto largest = stateofsize::blockWithLongName(document, stateofsize::kLargestText);
+        ASSERT_FALSE(largest.empty());
+        writeText(dir / "largest.bin", largest);
+        const auto run = render({"--plugin", BRENOR_VST3_BUNDLE, "--state", "largest.bin", "--seconds", "0.01",
+                                 "--save-state", "back.bin"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(readText(dir / "back.bin") == largest) << "saved back as it was loaded";
+    }
 
     const auto largestFile = std::to_string(8 + stateofsize::kLargestText + 1);
     const struct
@@ -551,7 +564,6 @@ TEST_F(RenderHost, TheLargestStateTextLoadsThroughVst3AndOneByteMoreIsRefused)
         int exitCode;
         std::string shows; // the volume's text, or the refusal
     } cases[] = {
-        {"the largest text", stateofsize::kLargestText, true, 0, "-24.08 dB"},
         {"one byte more", stateofsize::kLargestText + 1, true, 4,
          "state file is larger than " + largestFile + " bytes"},
         {"one byte more in a file of the largest size", stateofsize::kLargestText + 1, false, 0, "-12.04 dB"},
@@ -566,6 +578,49 @@ TEST_F(RenderHost, TheLargestStateTextLoadsThroughVst3AndOneByteMoreIsRefused)
             EXPECT_EQ(split(split(run.out, '\n').at(0), '\t').at(3), c.shows);
         else
             EXPECT_NE(run.err.find(c.shows), std::string::npos) << run.err;
+    }
+}
+
+// The files below folder that a user sees (hidden ones aside), by path, with their bytes.
+std::map<std::string, std::string> visibleFilesBelow(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    std::error_code error;
+    for (auto entry = fs::recursive_directory_iterator(folder, error);
+         !error && entry != fs::recursive_directory_iterator(); entry.increment(error))
+        if (entry->path().filename().string().front() != '.' && entry->is_regular_file())
+            files[fs::relative(entry->path(), folder).string()] = readText(entry->path());
+    return files;
+}
+
+// Every format started at once (as a host scans VST3, VST2 and CLAP in parallel processes) under
+// a home where the plug-in never ran: after one more start the presets folder holds the bank as
+// a single first start writes it.
+TEST_F(RenderHost, StartsOfEveryFormatAtOnceMakeOneWholeBank)
+{
+    const auto start = [&](const std::string& home, const char* plugin) {
+        return "HOME=" + quoted((dir / home).string()) + " DISPLAY=:65000 timeout -k 5 90 " +
+               quoted(BRENOR_RENDER_EXE) + " --plugin " + quoted(plugin) + " --list > /dev/null";
+    };
+    const auto presets = [&](const std::string& home) { return dir / home / ".config/Marnwell/Brenor/presets"; };
+    fs::create_directory(dir / "single");
+    ASSERT_EQ(std::system(start("single", BRENOR_CLAP_FILE).c_str()), 0);
+    const auto single = visibleFilesBelow(presets("single"));
+    ASSERT_GT(single.size(), 60u);
+
+    for (const auto* home : {"together-1", "together-2"})
+    {
+        SCOPED_TRACE(home);
+        fs::create_directory(dir / home);
+        std::string together = "status=0; pids=;";
+        for (const auto& format : kFormats)
+            together += " " + start(home, format.path) + " & pids=\"$pids $!\";";
+        together += " for p in $pids; do wait $p || status=1; done; exit $status";
+        writeText(dir / "together.sh", together);
+        EXPECT_EQ(std::system(("bash " + (dir / "together.sh").string()).c_str()), 0);
+        ASSERT_EQ(std::system(start(home, BRENOR_VST2_FILE).c_str()), 0);
+        EXPECT_TRUE(visibleFilesBelow(presets(home)) == single) << "the bank as a single first start writes it";
+        EXPECT_FALSE(fs::exists(presets(home) / ".factory-bank-unfinished"));
     }
 }
 
