@@ -178,6 +178,9 @@ private:
             return false;
         while (pos < text.size() && isNameChar(text[pos]))
             ++pos;
+        nameBytes += pos - start;
+        if (nameBytes > static_cast<size_t>(limits.mostNameBytes))
+            return false;
         const auto name = text.substr(start, pos - start);
         // Elements of a kind carry the same names in the same order, so most names are the one
         // last read at the same place.
@@ -291,6 +294,7 @@ private:
     size_t pos = 0;
     int nodes = 0;
     int attributesInAll = 0;
+    size_t nameBytes = 0;
     bool inText = false;
     // Sorted, so that a lookup takes a few comparisons whatever the names are (a hash table's
     // chains can be made long by names chosen to collide); inserting in place moves at most

@@ -42,30 +42,38 @@ constexpr int kMostNodes = 16384;
 // million of them.
 constexpr int kMostAttributesInDocument = 65536;
 
+// Far more bytes of names, each name counted every time it stands, than a document of ours can
+// have: the same host state has 70,047. The parser looks every name up in the name pool,
+// comparing it with a dozen of the names there, so names that share all but their ends cost a
+// dozen times their length: a 64 MiB text of such names took three times as long to read as one
+// of text. The pool also holds on to the names after the document is gone.
+constexpr int kMostNameBytes = 1 << 20;
+
 struct Limits
 {
     int deepestNesting = kDeepestNesting;
     int mostNodes = kMostNodes;
     int mostAttributes = kMostAttributesInDocument; // in the whole document
+    int mostNameBytes = kMostNameBytes;
 };
 
-// The factory bank is one document of every factory preset (70 now: 11,872 elements and 30,321
-// attributes), our own and embedded in the program. Its limits leave room for more than ten times
-// as many presets instead of raising those for documents from outside.
-constexpr Limits kFactoryBank{kDeepestNesting, 1 << 17, 1 << 19};
+// The factory bank is one document of every factory preset (70 now: 11,872 elements, 30,321
+// attributes, 319,014 bytes of names), our own and embedded in the program. Its limits leave room
+// for more than ten times as many presets instead of raising those for documents from outside.
+constexpr Limits kFactoryBank{kDeepestNesting, 1 << 17, 1 << 19, 1 << 22};
 
 // Whether the text, read as the framework's parser reads it, keeps to: a root element, before it
 // only ASCII white space, comments and processing instructions (the XML declaration), no document
 // type declaration, entity references only the five predefined ones and character references,
 // every tag complete (names of ASCII letters, digits, "_", "-", ":" and ".", starting with a
 // letter, "_" or ":"; attribute values quoted), elements nested at most limits.deepestNesting
-// deep, at most kMostAttributes attributes on an element and limits.mostAttributes in all (the
-// same name repeated counts each time), at most kMostNames distinct names and at most
-// limits.mostNodes nodes. Nodes are counted as the parser makes them, or more: every element,
-// every CDATA section and every run of text between tags that holds anything but ASCII white
-// space (the parser drops a run of white space, also of white space beyond ASCII, and makes one
-// node of the runs on either side of a comment; here the first counts and a comment ends a run).
-// What follows the root element's end is not read, as the parser does not read it. A text that
-// ends inside the root element is refused.
+// deep, at most kMostAttributes attributes on an element and kMostNames distinct names, and in
+// all at most limits.mostNodes nodes, limits.mostAttributes attributes and limits.mostNameBytes
+// bytes of names (a name counts every time it stands). Nodes are counted as the parser makes
+// them, or more: every element, every CDATA section and every run of text between tags that holds
+// anything but ASCII white space (the parser drops a run of white space, also of white space
+// beyond ASCII, and makes one node of the runs on either side of a comment; here the first counts
+// and a comment ends a run). What follows the root element's end is not read, as the parser does
+// not read it. A text that ends inside the root element is refused.
 bool isSafeToParse(std::string_view text, const Limits& limits = {});
 } // namespace XmlStructure

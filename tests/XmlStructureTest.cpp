@@ -81,15 +81,26 @@ void measureWidth(const juce::XmlElement& element, int& mostAttributes, std::set
         measureWidth(*child, mostAttributes, names);
 }
 
-// The nodes (elements, text) and the attributes of a tree.
-void countTree(const juce::XmlElement& element, int& nodes, int& attributes)
+// What a tree holds in all: nodes (elements, text), attributes, and the bytes of the names of
+// elements and attributes, each counted every time it stands.
+struct TreeCounts
 {
-    ++nodes;
+    int nodes = 0;
+    int attributes = 0;
+    int nameBytes = 0;
+};
+
+void countTree(const juce::XmlElement& element, TreeCounts& counts)
+{
+    ++counts.nodes;
     if (element.isTextElement())
         return;
-    attributes += element.getNumAttributes();
+    counts.attributes += element.getNumAttributes();
+    counts.nameBytes += static_cast<int>(element.getTagName().getNumBytesAsUTF8());
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        counts.nameBytes += static_cast<int>(element.getAttributeName(i).getNumBytesAsUTF8());
     for (const auto* child : element.getChildIterator())
-        countTree(*child, nodes, attributes);
+        countTree(*child, counts);
 }
 
 int treeDepth(const juce::XmlElement& element)
@@ -181,14 +192,16 @@ TEST(XmlStructure, LetsPlainDocumentsThroughAndRefusesWhatMakesTheParserGoDeep)
     }
 }
 
-// Nodes and attributes in all: the parser makes an object of each, and a few bytes make one.
-// "r" is the root, so each text holds one node more than its pieces make.
-TEST(XmlStructure, RefusesMoreNodesOrAttributesInAllThanTheLimits)
+// Nodes, attributes and bytes of names in all: the parser makes an object of each node and
+// attribute, and a few bytes make one; it looks each name up in the name pool. "r" is the root,
+// so each text holds one node more than its pieces make.
+TEST(XmlStructure, RefusesMoreNodesAttributesOrNamesInAllThanTheLimits)
 {
     constexpr int nodes = XmlStructure::kMostNodes;
     constexpr int widest = XmlStructure::kMostAttributes;
     constexpr int elementsOfWidest = XmlStructure::kMostAttributesInDocument / widest;
     const auto widestElement = "<e" + attributes(0, widest) + "/>";
+    const auto elementNamed = [](size_t nameBytes) { return "<" + std::string(nameBytes, 'n') + "/>"; };
     const struct
     {
         const char* what;
@@ -209,6 +222,11 @@ TEST(XmlStructure, RefusesMoreNodesOrAttributesInAllThanTheLimits)
         {"text, references and CDATA around a comment", "x&amp;<!-- <a/> -->y<![CDATA[<a/>]]>", true},
         {"attributes at the limit", repeated(widestElement, elementsOfWidest), true},
         {"one attribute more", repeated(widestElement, elementsOfWidest) + "<e a=\"\"/>", false},
+        // Names of 1 KiB up to the most bytes of names, the root's "r" among them.
+        {"bytes of names at the limit", repeated(elementNamed(1024), 1023) + elementNamed(1023), true},
+        {"one byte of names more", repeated(elementNamed(1024), 1024), false},
+        {"an attribute's name counts too",
+         repeated(elementNamed(1024), 1023) + "<" + std::string(1023, 'n') + " a=\"\"/>", false},
     };
     for (const auto& c : cases)
     {
@@ -248,6 +266,7 @@ TEST(XmlStructure, WhatTheScanLetsThroughTheParserNeverBuildsLarger)
     limits.deepestNesting = 3;
     limits.mostNodes = 6;
     limits.mostAttributes = 1;
+    limits.mostNameBytes = 5;
     std::mt19937 random(20261213);
     std::uniform_int_distribution<size_t> pick(0, std::size(pieces) - 1);
     std::uniform_int_distribution<size_t> pickPrologue(0, std::size(prologue) - 1);
@@ -269,10 +288,11 @@ TEST(XmlStructure, WhatTheScanLetsThroughTheParserNeverBuildsLarger)
         if (const auto element = document.getDocumentElement())
         {
             ASSERT_LE(treeDepth(*element), limits.deepestNesting) << text;
-            int nodes = 0, attributesInAll = 0;
-            countTree(*element, nodes, attributesInAll);
-            ASSERT_LE(nodes, limits.mostNodes) << text;
-            ASSERT_LE(attributesInAll, limits.mostAttributes) << text;
+            TreeCounts counts;
+            countTree(*element, counts);
+            ASSERT_LE(counts.nodes, limits.mostNodes) << text;
+            ASSERT_LE(counts.attributes, limits.mostAttributes) << text;
+            ASSERT_LE(counts.nameBytes, limits.mostNameBytes) << text;
         }
     }
     EXPECT_GT(letThrough, 1000) << "the pieces should make many texts the scan takes";
@@ -332,10 +352,11 @@ TEST(XmlStructure, OurLargestDocumentsStayFarInsideTheLimits)
         EXPECT_GT(mostAttributes, 150) << "the root carries every parameter";
         EXPECT_LE(mostAttributes * 4, XmlStructure::kMostAttributes);
         EXPECT_LE(static_cast<int>(names.size()) * 4, XmlStructure::kMostNames);
-        int nodes = 0, attributesInAll = 0;
-        countTree(*element, nodes, attributesInAll);
-        EXPECT_LE(nodes * 4, document.limits.mostNodes);
-        EXPECT_LE(attributesInAll * 4, document.limits.mostAttributes);
+        TreeCounts counts;
+        countTree(*element, counts);
+        EXPECT_LE(counts.nodes * 4, document.limits.mostNodes);
+        EXPECT_LE(counts.attributes * 4, document.limits.mostAttributes);
+        EXPECT_LE(counts.nameBytes * 4, document.limits.mostNameBytes);
     }
 
     // Every section at its capacity, as written.
