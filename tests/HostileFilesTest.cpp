@@ -4,6 +4,7 @@
 // Also the environment that names the settings folder: HOME and XDG_CONFIG_HOME are used only
 // when they are well-formed UTF-8, begin with "/" and have no "." or ".." segment.
 #include "support/HostileFiles.h"
+#include "processor/PresetText.h"
 #include "processor/QuibAudioProcessor.h"
 #include "processor/QuibProperties.h"
 #include "support/BlockCapture.h"
@@ -101,9 +102,11 @@ TEST(HostileFiles, TheProcessorStartsAndPlaysWithThemAsDefaultPresetOrSettings)
     }
 }
 
-// One element with millions of distinct attributes, as a project's host state and as a preset
-// file, is refused before the parser sees it: the sound, its name and its path stay.
-TEST(HostileFiles, TheWidestCraftedDocumentsAreRefusedAsHostStateAndPreset)
+// Crafted documents, as a project's host state and as a preset file, are refused before the
+// parser sees them: the sound, its name and its path stay. One element with millions of distinct
+// attributes (the parser takes the square of their number), and presets of millions of nodes of
+// a few bytes each (the parser makes an object of every one).
+TEST(HostileFiles, CraftedDocumentsAreRefusedAsHostStateAndPreset)
 {
     presetfolders::useFolderWithoutDefaultPreset();
     QuibAudioProcessor processor;
@@ -112,14 +115,26 @@ TEST(HostileFiles, TheWidestCraftedDocumentsAreRefusedAsHostStateAndPreset)
     volume->setValueNotifyingHost(0.25f);
     const float before = volume->getValue();
     processor.setCurrentPresetName("Before");
-    const auto preset = freshFolder("wide") / "wide.brenor";
-    ASSERT_TRUE(hostilefiles::make(preset, hostilefiles::Kind::wideElement));
-    const auto state = hostilefiles::stateBlock(hostilefiles::wideElement(hostilefiles::kWideStateAttributes));
-    ASSERT_LT(state.size(), size_t{64} << 20) << "within the largest state the CLAP layer takes";
+    const auto wideState = hostilefiles::stateBlock(hostilefiles::wideElement(hostilefiles::kWideStateAttributes));
+    ASSERT_LT(wideState.size(), size_t{64} << 20) << "within the largest state the CLAP layer takes";
 
-    const testsupport::Watchdog watchdog("the widest crafted host state and preset");
-    processor.setStateInformation(state.data(), static_cast<int>(state.size()));
-    EXPECT_FALSE(processor.loadPresetFile(juce::String(preset.string())));
+    std::vector<hostilefiles::CrowdedDocument> documents{
+        {"one element with 330,000 attributes", hostilefiles::wideElement(hostilefiles::kWidePresetAttributes)}};
+    for (auto& crowded : hostilefiles::crowdedDocuments())
+        documents.push_back(std::move(crowded));
+    const auto folder = freshFolder("crafted");
+    const testsupport::Watchdog watchdog("crafted host states and presets");
+    processor.setStateInformation(wideState.data(), static_cast<int>(wideState.size()));
+    for (const auto& document : documents)
+    {
+        SCOPED_TRACE(document.what);
+        const auto state = hostilefiles::stateBlock(document.text);
+        processor.setStateInformation(state.data(), static_cast<int>(state.size()));
+        const auto preset = folder / "crafted.brenor";
+        std::ofstream(preset, std::ios::binary) << document.text;
+        ASSERT_LE(fs::file_size(preset), static_cast<uintmax_t>(PresetText::kLargestFile));
+        EXPECT_FALSE(processor.loadPresetFile(juce::String(preset.string())));
+    }
     EXPECT_EQ(volume->getValue(), before);
     EXPECT_EQ(processor.getCurrentPresetName(), "Before");
     EXPECT_EQ(processor.getCurrentPresetPath(), juce::String());

@@ -4,8 +4,9 @@
 // elements deep (the framework's recursive parser overflows an 8 MB stack on it), also behind
 // characters that the parser skips as white space in a host's UTF-8 locale, a settings
 // document behind one that declares /dev/zero (the framework's settings reader would follow it),
-// and a preset of one element with 330,000 attributes (the parser takes the square of their
-// number). Plain C++, for the render host tests too.
+// a preset of one element with 330,000 attributes (the parser takes the square of their number),
+// and one whose envelope holds 1.7 million children of a few bytes (each became an object, and a
+// point that was copied and sorted). Plain C++, for the render host tests too.
 #pragma once
 
 #include <filesystem>
@@ -25,7 +26,8 @@ enum class Kind
     deepNestingAfterIdeographicSpace,
     deepNestingAfterDeclarationAndLineSeparator,
     zeroDeclaredAfterIdeographicSpace,
-    wideElement
+    wideElement,
+    crowdedEnvelope
 };
 
 struct Row
@@ -44,6 +46,7 @@ inline const std::vector<Row> kRows{
     {"the deep preset after the XML declaration and U+2028", Kind::deepNestingAfterDeclarationAndLineSeparator, true},
     {"a document declaring /dev/zero after U+3000", Kind::zeroDeclaredAfterIdeographicSpace, true},
     {"a preset of one element with 330,000 attributes", Kind::wideElement, true},
+    {"a preset whose envelope holds 1.7 million children", Kind::crowdedEnvelope, true},
 };
 
 // In a UTF-8 locale the parser skips these before the root element: U+3000 and U+2028.
@@ -88,6 +91,40 @@ inline std::string wideElement(int attributes)
     for (int i = 0; i < attributes; ++i)
         text.append(" a").append(std::to_string(i)).append("=\"\"");
     return text + "/>";
+}
+
+// A preset of a name and a volume a parse would load, with the piece repeated to just under the
+// largest preset file (4 MiB) inside the section, or inside the root when section is empty. The
+// parser makes an object of every node and reads every child of "envelope" as a point: a 64 MiB
+// host state of "x<p/>" there took 4.5 GB and half a minute, this preset at every start 289 MB
+// and seconds.
+inline std::string crowded(const std::string& piece, const std::string& section = {})
+{
+    const std::string open =
+        "<Quib-One version=\"6\" presetName=\"Crowded\" volume=\"0.9\">" + (section.empty() ? "" : "<" + section + ">");
+    const std::string close = (section.empty() ? "" : "</" + section + ">") + "</Quib-One>";
+    const size_t times = ((4u << 20) - open.size() - close.size()) / piece.size();
+    std::string text = open;
+    text.reserve(open.size() + piece.size() * times + close.size());
+    for (size_t i = 0; i < times; ++i)
+        text += piece;
+    return text + close;
+}
+
+struct CrowdedDocument
+{
+    const char* what;
+    std::string text;
+};
+
+inline std::vector<CrowdedDocument> crowdedDocuments()
+{
+    return {
+        {"empty elements", crowded("<a/>")},
+        {"text between elements", crowded("x<a/>")},
+        {"an envelope of text and elements", crowded("x<p/>", "envelope")},
+        {"empty CDATA sections", crowded("<![CDATA[]]>")},
+    };
 }
 
 struct DeepDocument
@@ -147,6 +184,9 @@ inline bool make(const std::filesystem::path& path, Kind kind)
         case Kind::wideElement:
             std::ofstream(path, std::ios::binary) << wideElement(kWidePresetAttributes);
             return std::filesystem::file_size(path, error) > 3000000;
+        case Kind::crowdedEnvelope:
+            std::ofstream(path, std::ios::binary) << crowded("x<p/>", "envelope");
+            return std::filesystem::file_size(path, error) > 4000000;
     }
     return false;
 }
