@@ -21,8 +21,9 @@ namespace PresetText
 // or a text outside what processor/XmlStructure.h lets through within the limits (elements nested
 // deeper than they allow, a document type declaration, other entities, more attributes on an
 // element or more distinct names than it allows, which the parser would take the square of their
-// number to read, more nodes or attributes in all than they allow). The factory bank is read
-// with XmlStructure::kFactoryBank, every other text with the limits for documents from outside.
+// number to read, more nodes, attributes or bytes of names in all than they allow, which the
+// parser would make an object of or look up each). The factory bank is read with
+// XmlStructure::kFactoryBank, every other text with the limits for documents from outside.
 std::optional<juce::String> textOf(const void* data, size_t size, const XmlStructure::Limits& limits = {});
 
 // The text of a document a user brings (a preset file): UTF-16 by its byte-order mark, UTF-8,
