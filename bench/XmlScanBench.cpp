@@ -316,9 +316,15 @@ const std::vector<Shape>& shapes()
          },
          true},
         inRootShape("WhiteSpace", repeatedPiece(" "), true),
-        // A preset file that is no UTF-8 is read as Latin-1: every byte here becomes two.
-        {"Latin1Text", [](const std::string& base, size_t size) { return inRoot(base, size, repeatedPiece("\xe9")); },
+        // A preset file that is no UTF-8 is read as Latin-1: every byte here becomes two, so a
+        // file of them is taken only up to half the size (its text is then the largest).
+        {"Latin1Text",
+         [](const std::string& base, size_t size) {
+             return inRoot(base, (size + base.size()) / 2 - 16, repeatedPiece("\xe9"));
+         },
          true, true},
+        {"Latin1TextPastTheCap",
+         [](const std::string& base, size_t size) { return inRoot(base, size, repeatedPiece("\xe9")); }, false, true},
     };
     return table;
 }

@@ -46,6 +46,10 @@ std::optional<juce::String> documentTextOf(const void* data, size_t size)
     if (data == nullptr || textdecoding::holdsZero(data, size))
         return std::nullopt;
     const auto utf8 = textdecoding::toUtf8(data, size);
+    // Decoding can double the text (Latin-1 beyond ASCII), and every later step costs what the
+    // text does: the cap on a preset file's bytes holds for its text too.
+    if (utf8.size() > static_cast<size_t>(kLargestFile))
+        return std::nullopt;
     return textOf(utf8.data(), utf8.size());
 }
 

@@ -28,7 +28,8 @@ std::optional<juce::String> textOf(const void* data, size_t size, const XmlStruc
 
 // The text of a document a user brings (a preset file): UTF-16 by its byte-order mark, UTF-8,
 // or Latin-1 when the bytes are not well-formed UTF-8, then checked as above. A document holding
-// a zero character anywhere is refused: read up to it, it would be written back short.
+// a zero character anywhere is refused: read up to it, it would be written back short. So is one
+// whose text in UTF-8 is longer than kLargestFile.
 std::optional<juce::String> documentTextOf(const void* data, size_t size);
 
 // The element of our own bytes or text, or none when the text does not parse or is refused.

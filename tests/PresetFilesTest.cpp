@@ -63,6 +63,11 @@ TEST_F(PresetTest, FailedLoadsChangeNothing)
     const auto huge = folder.getChildFile("huge.brenor");
     huge.replaceWithText("<Quib-One version=\"6\" volume=\"0.9\"/>");
     std::filesystem::resize_file(huge.getFullPathName().toStdString(), (4 << 20) + 1);
+    // Latin-1 within the file's cap whose text in UTF-8 is over it: decoded, it would cost twice
+    // what a preset file of its size does.
+    const std::string latin1 =
+        "<Quib-One version=\"6\" volume=\"0.9\" presetName=\"" + std::string(3 << 20, '\xe9') + "\"/>";
+    folder.getChildFile("latin1-past-the-cap.brenor").replaceWithData(latin1.data(), latin1.size());
     // A zero byte after a whole preset: read up to it, the rest would be lost at the next save.
     const auto zero = folder.getChildFile("zero-byte.brenor");
     const std::string zeroBytes = std::string("<Quib-One version=\"6\" volume=\"0.9\"/>") + '\0' + "<!-- more -->";
@@ -88,6 +93,7 @@ TEST_F(PresetTest, FailedLoadsChangeNothing)
                                   folder.getChildFile("parser-overread-2.brenor").getFullPathName(),
                                   huge.getFullPathName(),
                                   zero.getFullPathName(),
+                                  folder.getChildFile("latin1-past-the-cap.brenor").getFullPathName(),
                                   "relative/path.brenor",
                                   folder.getFullPathName() + "/./valid.brenor",
                                   folder.getFullPathName() + "/../scratch/valid.brenor",
