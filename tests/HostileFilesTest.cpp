@@ -116,7 +116,7 @@ TEST(HostileFiles, CraftedDocumentsAreRefusedAsHostStateAndPreset)
     const float before = volume->getValue();
     processor.setCurrentPresetName("Before");
     const auto wideState = hostilefiles::stateBlock(hostilefiles::wideElement(hostilefiles::kWideStateAttributes));
-    ASSERT_LT(wideState.size(), size_t{64} << 20) << "within the largest state the CLAP layer takes";
+    ASSERT_LE(wideState.size(), PresetText::kLargestStateBlock) << "within the largest state every format takes";
 
     std::vector<hostilefiles::CrowdedDocument> documents{
         {"one element with 330,000 attributes", hostilefiles::wideElement(hostilefiles::kWidePresetAttributes)}};
