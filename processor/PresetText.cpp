@@ -87,13 +87,13 @@ std::unique_ptr<juce::XmlElement> parse(const juce::File& file, OutsideFile::Out
     return parseDocument(contents.bytes.getData(), contents.bytes.getSize());
 }
 
-std::unique_ptr<juce::XmlElement> parseStateBlock(const void* data, int sizeInBytes)
+std::unique_ptr<juce::XmlElement> parseStateBlock(const void* data, int sizeInBytes, size_t largestText)
 {
     if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt(data) != kStateMagic)
         return nullptr;
     const auto length = static_cast<int>(juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4)));
     const auto textSize = static_cast<size_t>(juce::jmin(sizeInBytes - 8, length));
-    if (length <= 0 || textSize > kLargestStateText)
+    if (length <= 0 || textSize > largestText)
         return nullptr;
     return parse(static_cast<const char*>(data) + 8, textSize);
 }

@@ -61,6 +61,9 @@ constexpr size_t kLargestStateBlock = 8 + kLargestStateText + 1;
 
 // The element of a host-state block: the magic "VC2!", a 32-bit little-endian byte count
 // and that many bytes of UTF-8 text (fewer when the block ends early). None for blocks of
-// 8 bytes or less, another magic, a count of 0 or below, or a text past kLargestStateText.
-std::unique_ptr<juce::XmlElement> parseStateBlock(const void* data, int sizeInBytes);
+// 8 bytes or less, another magic, a count of 0 or below, or a text past largestText (a host
+// state's is kLargestStateText; blocks that carry a state inside, as a VST3 host's does, are
+// larger).
+std::unique_ptr<juce::XmlElement> parseStateBlock(const void* data, int sizeInBytes,
+                                                  size_t largestText = kLargestStateText);
 } // namespace PresetText

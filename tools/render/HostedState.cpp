@@ -63,17 +63,6 @@ juce::MemoryBlock withoutWrapperTrailer(const juce::MemoryBlock& block)
 // The wrapper's base64 of the largest block (with room for its own headers and data), and its
 // XML around it.
 constexpr size_t kLargestWrapperText = (PresetText::kLargestStateBlock + 4096) / 3 * 4 + 4096;
-
-std::unique_ptr<juce::XmlElement> wrapperDocument(const juce::MemoryBlock& block)
-{
-    if (block.getSize() <= 8 || !hasMagic(block, 0, "VC2!"))
-        return nullptr;
-    const auto length = static_cast<size_t>(juce::ByteOrder::littleEndianInt(block.begin() + 4));
-    const auto textSize = std::min(block.getSize() - 8, length);
-    if (textSize == 0 || textSize > kLargestWrapperText)
-        return nullptr;
-    return PresetText::parse(block.begin() + 8, textSize);
-}
 } // namespace
 
 bool presetFileToStateBlock(const juce::File& file, juce::MemoryBlock& block, std::string& error)
@@ -137,7 +126,8 @@ juce::MemoryBlock unwrapFromHost(const juce::String& formatName, const juce::Mem
     // The wrapper's state is a framework XML block that holds the component state in base64, so
     // its text is a third larger than the plug-in's: bounded by the largest block the plug-in
     // writes, not by the plug-in's own text limit, and read as the plug-in reads its text.
-    const auto xml = wrapperDocument(hostState);
+    const auto xml =
+        PresetText::parseStateBlock(hostState.getData(), static_cast<int>(hostState.getSize()), kLargestWrapperText);
     if (xml == nullptr)
         return {};
     juce::MemoryBlock component;
