@@ -18,7 +18,9 @@
 // rest; many references; one long value or path).
 //
 //     brenor_xml_bench [--benchmark_filter=Load/] [--benchmark_repetitions=N]
+#include "../tests/support/HostileFiles.h"
 #include "../tests/support/TemporaryHome.h"
+#include "../tests/support/XmlTreeCounts.h"
 #include "BinaryData.h"
 #include "processor/PresetSections.h"
 #include "processor/PresetText.h"
@@ -49,14 +51,7 @@ constexpr const char* kRootEnd = "</Quib-One>";
 //==============================================================================
 // Pieces of documents.
 
-std::string repeated(const std::string& piece, size_t times)
-{
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (size_t i = 0; i < times; ++i)
-        text += piece;
-    return text;
-}
+using hostilefiles::repeated;
 
 // As many whole pieces as fit the bytes.
 std::string repeatedTo(const std::string& piece, size_t bytes)
@@ -70,37 +65,17 @@ std::string textOf(size_t bytes)
 }
 
 // What a document of ours holds already, so that a shape can fill the scan's limits to their ends.
-struct Counts
+struct Counts : xmltree::Counts
 {
-    int nodes = 0;
-    int attributes = 0;
-    int names = 0;
-    int nameBytes = 0; // of every name, each time it stands
+    int names = 0; // distinct
 };
-
-void count(const juce::XmlElement& element, Counts& counts, std::set<juce::String>& names)
-{
-    ++counts.nodes;
-    if (element.isTextElement())
-        return;
-    names.insert(element.getTagName());
-    counts.nameBytes += static_cast<int>(element.getTagName().getNumBytesAsUTF8());
-    counts.attributes += element.getNumAttributes();
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-    {
-        names.insert(element.getAttributeName(i));
-        counts.nameBytes += static_cast<int>(element.getAttributeName(i).getNumBytesAsUTF8());
-    }
-    for (const auto* child : element.getChildIterator())
-        count(*child, counts, names);
-}
 
 Counts countsOf(const std::string& text)
 {
     Counts counts;
     std::set<juce::String> names;
     if (const auto element = juce::parseXML(juce::String::fromUTF8(text.data(), static_cast<int>(text.size()))))
-        count(*element, counts, names);
+        xmltree::count(*element, counts, &names);
     counts.names = static_cast<int>(names.size());
     return counts;
 }
@@ -440,11 +415,7 @@ Measure loadOnce(const Shape& shape, const Size& size)
         if (size.load == Load::state)
         {
             const auto text = shape.make(stateTextOf(processor), size.bytes);
-            block = "VC2!";
-            for (int i = 0; i < 4; ++i)
-                block += static_cast<char>((text.size() >> (8 * i)) & 0xff);
-            block += text;
-            block += '\0';
+            block = hostilefiles::stateBlock(text);
         }
         else
         {

@@ -14,6 +14,7 @@
 #include "support/HostileFiles.h"
 #include "support/PresetFolders.h"
 #include "support/Watchdog.h"
+#include "support/XmlTreeCounts.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -34,14 +35,7 @@ std::string nested(int depth, const std::string& inner = {})
     return text;
 }
 
-std::string repeated(const std::string& piece, size_t times)
-{
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (size_t i = 0; i < times; ++i)
-        text += piece;
-    return text;
-}
+using hostilefiles::repeated;
 
 // Attributes a<from> .. a<to - 1>, each with an empty value.
 std::string attributes(int from, int to)
@@ -79,28 +73,6 @@ void measureWidth(const juce::XmlElement& element, int& mostAttributes, std::set
         names.insert(element.getAttributeName(i));
     for (const auto* child : element.getChildIterator())
         measureWidth(*child, mostAttributes, names);
-}
-
-// What a tree holds in all: nodes (elements, text), attributes, and the bytes of the names of
-// elements and attributes, each counted every time it stands.
-struct TreeCounts
-{
-    int nodes = 0;
-    int attributes = 0;
-    int nameBytes = 0;
-};
-
-void countTree(const juce::XmlElement& element, TreeCounts& counts)
-{
-    ++counts.nodes;
-    if (element.isTextElement())
-        return;
-    counts.attributes += element.getNumAttributes();
-    counts.nameBytes += static_cast<int>(element.getTagName().getNumBytesAsUTF8());
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        counts.nameBytes += static_cast<int>(element.getAttributeName(i).getNumBytesAsUTF8());
-    for (const auto* child : element.getChildIterator())
-        countTree(*child, counts);
 }
 
 int treeDepth(const juce::XmlElement& element)
@@ -288,8 +260,8 @@ TEST(XmlStructure, WhatTheScanLetsThroughTheParserNeverBuildsLarger)
         if (const auto element = document.getDocumentElement())
         {
             ASSERT_LE(treeDepth(*element), limits.deepestNesting) << text;
-            TreeCounts counts;
-            countTree(*element, counts);
+            xmltree::Counts counts;
+            xmltree::count(*element, counts);
             ASSERT_LE(counts.nodes, limits.mostNodes) << text;
             ASSERT_LE(counts.attributes, limits.mostAttributes) << text;
             ASSERT_LE(counts.nameBytes, limits.mostNameBytes) << text;
@@ -352,8 +324,8 @@ TEST(XmlStructure, OurLargestDocumentsStayFarInsideTheLimits)
         EXPECT_GT(mostAttributes, 150) << "the root carries every parameter";
         EXPECT_LE(mostAttributes * 4, XmlStructure::kMostAttributes);
         EXPECT_LE(static_cast<int>(names.size()) * 4, XmlStructure::kMostNames);
-        TreeCounts counts;
-        countTree(*element, counts);
+        xmltree::Counts counts;
+        xmltree::count(*element, counts);
         EXPECT_LE(counts.nodes * 4, document.limits.mostNodes);
         EXPECT_LE(counts.attributes * 4, document.limits.mostAttributes);
         EXPECT_LE(counts.nameBytes * 4, document.limits.mostNameBytes);

@@ -93,6 +93,16 @@ inline std::string wideElement(int attributes)
     return text + "/>";
 }
 
+// The piece, times over.
+inline std::string repeated(const std::string& piece, size_t times)
+{
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
 // A preset of a name and a volume a parse would load, with the piece repeated to just under the
 // largest preset file (4 MiB) inside the section, or inside the root when section is empty. The
 // parser makes an object of every node and reads every child of "envelope" as a point: a 64 MiB
@@ -104,11 +114,7 @@ inline std::string crowded(const std::string& piece, const std::string& section 
         "<Quib-One version=\"6\" presetName=\"Crowded\" volume=\"0.9\">" + (section.empty() ? "" : "<" + section + ">");
     const std::string close = (section.empty() ? "" : "</" + section + ">") + "</Quib-One>";
     const size_t times = ((4u << 20) - open.size() - close.size()) / piece.size();
-    std::string text = open;
-    text.reserve(open.size() + piece.size() * times + close.size());
-    for (size_t i = 0; i < times; ++i)
-        text += piece;
-    return text + close;
+    return open + repeated(piece, times) + close;
 }
 
 struct CrowdedDocument

@@ -4,6 +4,8 @@
 // than it had. Plain C++, for the CLAP, VST2 and render host tests.
 #pragma once
 
+#include "support/HostileFiles.h"
+
 #include <cstddef>
 #include <string>
 
@@ -30,17 +32,13 @@ inline std::string block(const std::string& document, size_t textSize, bool clos
     if (rootEnd == std::string::npos || document.size() + open.size() + close.size() > textSize)
         return {};
 
-    std::string bytes = "VC2!";
-    bytes.reserve(8 + textSize + 1);
-    for (int i = 0; i < 4; ++i)
-        bytes += static_cast<char>((textSize >> (8 * i)) & 0xff);
-    bytes.append(document, 0, rootEnd);
-    bytes += open;
-    bytes.append(textSize - document.size() - open.size() - close.size(), 'x');
-    bytes += close;
-    bytes.append(document, rootEnd);
-    if (closingZero)
-        bytes += '\0';
+    std::string text = document.substr(0, rootEnd) + open;
+    text.append(textSize - document.size() - open.size() - close.size(), 'x');
+    text += close;
+    text.append(document, rootEnd);
+    auto bytes = hostilefiles::stateBlock(text);
+    if (!closingZero)
+        bytes.pop_back();
     return bytes;
 }
 
@@ -55,9 +53,6 @@ inline std::string blockWithLongName(const std::string& document, size_t textSiz
         return {};
     auto text = document;
     text.insert(at + name.size(), textSize - document.size(), 'x');
-    std::string bytes = "VC2!";
-    for (int i = 0; i < 4; ++i)
-        bytes += static_cast<char>((textSize >> (8 * i)) & 0xff);
-    return bytes + text + '\0';
+    return hostilefiles::stateBlock(text);
 }
 } // namespace stateofsize
