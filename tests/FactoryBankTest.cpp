@@ -122,23 +122,52 @@ TEST(FactoryBank, FirstStartInstallsEveryPresetAndASecondStartWritesNothing)
     EXPECT_FALSE(folder.getChildFile(paths[1]).exists());
 }
 
+namespace
+{
+// The bank as a single first start writes it, made once per test process.
+const std::map<std::string, std::string>& singleStartBank()
+{
+    static const auto bank = [] {
+        const auto folder = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("single");
+        usePresetsFolder(folder);
+        installTheBank();
+        return visibleFiles(folder);
+    }();
+    return bank;
+}
+
+// What every set of starts must leave, once one more start has run: the bank whole, as a single
+// first start writes it, no mark, and hidden only what a killed write left.
+void expectTheWholeBank(const juce::File& folder)
+{
+    EXPECT_TRUE(visibleFiles(folder) == singleStartBank()) << "the bank as a single first start writes it";
+    EXPECT_FALSE(folder.getChildFile(QuibPropertiesBase::kUnfinishedInstallMark).exists());
+    for (const auto& name : hiddenFiles(folder))
+        EXPECT_TRUE(name.endsWith(".tmp")) << name << ": only what a killed write left, never a preset";
+}
+
+// Each bank file's size, in the bank's order.
+std::vector<size_t> bankFileSizes()
+{
+    std::vector<size_t> sizes;
+    for (const auto& path : bankPaths())
+        sizes.push_back(singleStartBank().at(path.toStdString()).size());
+    return sizes;
+}
+} // namespace
+
 // A first start killed part-way (a host killed, the power gone, a hung scan ended) leaves a mark;
 // the next start completes the bank, byte for byte as a normal first start writes it, whatever
 // folders the stopped one made. What a killed write left is hidden and never a preset.
 TEST(FactoryBank, AFirstStartKilledPartWayIsCompletedByTheNext)
 {
     const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
-    const auto normal = home.getChildFile("normal");
-    usePresetsFolder(normal);
-    installTheBank();
-    const auto expected = visibleFiles(normal);
+    const auto& expected = singleStartBank();
     ASSERT_EQ(expected.size(), static_cast<size_t>(bankPaths().size()));
 
     // Sizes in the bank's order: a file-size limit as large as the first k files kills the
     // install at the first later file that is larger.
-    std::vector<size_t> sizes;
-    for (const auto& path : bankPaths())
-        sizes.push_back(expected.at(path.toStdString()).size());
+    const auto sizes = bankFileSizes();
     const auto limitPast = [&](size_t k) { return *std::max_element(sizes.begin(), sizes.begin() + long(k)); };
 
     struct Case
@@ -169,10 +198,7 @@ TEST(FactoryBank, AFirstStartKilledPartWayIsCompletedByTheNext)
         EXPECT_LT(visibleFiles(folder).size(), expected.size());
 
         installTheBank();
-        EXPECT_TRUE(visibleFiles(folder) == expected) << "the bank as a normal first start writes it";
-        EXPECT_FALSE(folder.getChildFile(QuibPropertiesBase::kUnfinishedInstallMark).exists());
-        for (const auto& name : hiddenFiles(folder))
-            EXPECT_TRUE(name.endsWith(".tmp")) << name << ": only what a killed write left, never a preset";
+        expectTheWholeBank(folder);
     }
 }
 
@@ -266,28 +292,6 @@ void killHeld(const HeldChild& held)
     kill(held.pid, SIGKILL);
     waitpid(held.pid, &status, 0);
 }
-
-// The bank as a single first start writes it, made once per test process.
-const std::map<std::string, std::string>& singleStartBank()
-{
-    static const auto bank = [] {
-        const auto folder = juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile("single");
-        usePresetsFolder(folder);
-        installTheBank();
-        return visibleFiles(folder);
-    }();
-    return bank;
-}
-
-// What every set of starts must leave, once one more start has run: the bank whole, as a single
-// first start writes it, no mark, and hidden only what a killed write left.
-void expectTheWholeBank(const juce::File& folder)
-{
-    EXPECT_TRUE(visibleFiles(folder) == singleStartBank()) << "the bank as a single first start writes it";
-    EXPECT_FALSE(folder.getChildFile(QuibPropertiesBase::kUnfinishedInstallMark).exists());
-    for (const auto& name : hiddenFiles(folder))
-        EXPECT_TRUE(name.endsWith(".tmp")) << name;
-}
 } // namespace
 
 // Two starts at once (two instances, or two formats a host scans side by side) under a home where
@@ -298,7 +302,6 @@ TEST(FactoryBank, TwoStartsAtOnceMakeOneWholeBank)
 {
     using Step = HeldStart::Step;
     const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
-    const auto expected = singleStartBank();
     struct Case
     {
         const char* what;
@@ -349,9 +352,7 @@ TEST(FactoryBank, AFolderMadeByAnotherCountsAsMadeAndIsNeverUndone)
 {
     using Step = HeldStart::Step;
     const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
-    std::vector<size_t> sizes;
-    for (const auto& path : bankPaths())
-        sizes.push_back(singleStartBank().at(path.toStdString()).size());
+    const auto sizes = bankFileSizes();
     // Room for the files up to the first sub-folder's, then a later, larger one fails.
     const auto roomForTwo = static_cast<rlim_t>(std::max(sizes[0], sizes[1]));
     ASSERT_TRUE(std::any_of(sizes.begin() + 2, sizes.end(), [&](size_t s) { return s > roomForTwo; }));
