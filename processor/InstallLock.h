@@ -6,7 +6,35 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
+
+// The time that starts may spend waiting for the lock, in all: a host that makes several
+// instances (a scan's, then the one it plays) waits for another's install once, not once per
+// instance. Starts on several threads may wait at once; each spends what it waited.
+class InstallWaitBudget
+{
+public:
+    explicit InstallWaitBudget(std::chrono::milliseconds total);
+    virtual ~InstallWaitBudget() = default;
+
+    std::chrono::nanoseconds left() const { return std::chrono::nanoseconds(remaining.load()); }
+
+    // Sleeps for at most `most`, never longer than what is left, and spends what the sleep took;
+    // false, without sleeping, once nothing is left.
+    bool wait(std::chrono::nanoseconds most);
+
+protected:
+    // The clock and the sleep, which a test replaces to wait without time passing.
+    virtual std::chrono::steady_clock::time_point now() const;
+    virtual void sleepFor(std::chrono::nanoseconds duration);
+
+private:
+    std::atomic<std::int64_t> remaining; // nanoseconds
+
+    JUCE_DECLARE_NON_COPYABLE(InstallWaitBudget)
+};
 
 class InstallLock
 {
@@ -14,11 +42,14 @@ public:
     // The hidden file that carries the lock. It stays once made: removing it would let a start
     // that opened it just before lock a file no later start can see.
     static constexpr const char* kFileName = ".factory-bank-lock";
+    // How often a waiting start asks again: flock has no timed wait, and a signal-based timeout
+    // would disturb the host.
+    static constexpr std::chrono::milliseconds kPollInterval{10};
 
-    // Waits at most longestWait for the lock; the constructor's thread may be a host's message
-    // thread, so the wait is short and a start that does not get the lock leaves the install to
-    // its holder.
-    InstallLock(const juce::File& folder, std::chrono::milliseconds longestWait);
+    // Asks for the lock at once, then again while the budget lasts; the constructor's thread may
+    // be a host's message thread, so the wait is short and a start that does not get the lock
+    // leaves the install to its holder. A spent budget still gets the one try.
+    InstallLock(const juce::File& folder, InstallWaitBudget& budget);
     ~InstallLock();
 
     // Whether this start holds the lock. False when another holds it past the wait, and when it
@@ -27,7 +58,12 @@ public:
     bool held() const { return fd >= 0; }
 
 private:
+    // A child that the host forks without exec shares the open file, and with it the lock, until
+    // it ends: the child closes every descriptor of the lock that this copy of the library holds
+    // (see InstallLock.cpp). slot and generation find this one's entry among them.
     int fd = -1;
+    int slot = -1;
+    unsigned generation = 0;
 
     JUCE_DECLARE_NON_COPYABLE(InstallLock)
 };

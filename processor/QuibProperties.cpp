@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <pwd.h>
 #include <set>
@@ -223,6 +225,29 @@ bool isSafeBankPath(const juce::String& path)
     parts.addTokens(path, "/\\", {});
     return !parts.contains("..");
 }
+
+// The budget of every start in this copy of the library. JUCE's VST2 hosting unloads the library
+// once a scan's instance is gone and loads it again for the next instance, which would bring a
+// fresh budget: a copy that has waited stays loaded until its process ends.
+class LibraryWaitBudget final : public InstallWaitBudget
+{
+public:
+    using InstallWaitBudget::InstallWaitBudget;
+
+private:
+    void sleepFor(std::chrono::nanoseconds duration) override
+    {
+        std::call_once(kept, [this] {
+            Dl_info info;
+            // The handle stays open for good; a program that links the code has nothing to keep.
+            if (dladdr(this, &info) != 0 && info.dli_fname != nullptr)
+                dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        });
+        InstallWaitBudget::sleepFor(duration);
+    }
+
+    std::once_flag kept;
+};
 } // namespace
 
 QuibPropertiesBase::QuibPropertiesBase(const void* bankData, size_t bankSize)
@@ -354,7 +379,7 @@ void QuibPropertiesBase::installFactoryPresets()
     made.clear();
 
     installReached(InstallStep::lockWanted, folder);
-    const InstallLock lock(folder, kLongestInstallWait);
+    const InstallLock lock(folder, installWaitBudget());
     // A start that waited past the bound leaves the bank to the one installing it, and the mark
     // to the next start should that one not finish.
     if (!lock.held() || looksInstalled(folder))
@@ -418,6 +443,12 @@ void QuibPropertiesBase::installFactoryPresets()
         else
             f->deleteFile();
     }
+}
+
+InstallWaitBudget& QuibPropertiesBase::installWaitBudget()
+{
+    static LibraryWaitBudget budget(kLongestInstallWait);
+    return budget;
 }
 
 bool QuibPropertiesBase::looksInstalled(const juce::File& folder)

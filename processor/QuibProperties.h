@@ -10,6 +10,8 @@
 #include <chrono>
 #include <vector>
 
+class InstallWaitBudget;
+
 class QuibPropertiesBase
 {
 public:
@@ -25,13 +27,15 @@ public:
 
     // Writes the bank's presets into the presets folder while that folder holds no sub-folder,
     // or completes an install that was stopped part-way; never overwrites a file, except a cut
-    // copy of the very preset it should hold. One start at a time installs (InstallLock); a start
-    // that finds another installing waits for it at most kLongestInstallWait.
+    // copy of the very preset it should hold. One start at a time installs (InstallLock); starts
+    // that find another installing wait for it at most kLongestInstallWait in all, however many
+    // instances the loaded copy of the library makes (installWaitBudget).
     virtual void installFactoryPresets();
     // The hidden file in the presets folder that marks an install under way, or one that was
     // stopped before its end.
     static constexpr const char* kUnfinishedInstallMark = ".factory-bank-unfinished";
-    // Long enough for a whole install on a slow disk, short enough for a host's message thread.
+    // Long enough for a whole install on a slow disk, short enough for a host's message thread,
+    // which may make several instances in a row.
     static constexpr std::chrono::milliseconds kLongestInstallWait{3000};
 
     // Stores a setting and saves the file at once.
@@ -86,6 +90,9 @@ protected:
         fileToPlace   // a bank file is about to be written into place
     };
     virtual void installReached(InstallStep, const juce::File&) {}
+    // What a wait for another's install spends: one budget of kLongestInstallWait for every start
+    // in this loaded copy of the library.
+    virtual InstallWaitBudget& installWaitBudget();
 
     juce::PropertiesFile::Options options;
     std::unique_ptr<SettingsFile> userSettings;
