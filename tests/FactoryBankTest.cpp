@@ -11,13 +11,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -211,10 +216,12 @@ class HeldStart : public QuibPropertiesBase
 public:
     using Step = InstallStep;
 
-    HeldStart(Step stepToHold, int occurrence, int toParent)
+    // forkedWaitsOn: when not -1, the start first forks a child that does not exec (as a host
+    // starts a helper) and lives until that descriptor reads end of file.
+    HeldStart(Step stepToHold, int occurrence, int toParent, int forkedWaitsOn)
         : QuibPropertiesBase(BinaryData::factory_brenor_brenorAll,
                              static_cast<size_t>(BinaryData::factory_brenor_brenorAllSize)),
-          step(stepToHold), remaining(occurrence), parent(toParent)
+          step(stepToHold), remaining(occurrence), parent(toParent), keepAlive(forkedWaitsOn)
     {}
 
 protected:
@@ -222,7 +229,15 @@ protected:
     {
         if (reached != step || --remaining != 0)
             return;
-        const auto line = where.getFullPathName().toStdString() + "\n";
+        pid_t forked = -1;
+        if (keepAlive >= 0 && (forked = fork()) == 0)
+        {
+            char c;
+            while (read(keepAlive, &c, 1) < 0 && errno == EINTR)
+            {}
+            _exit(0);
+        }
+        const auto line = where.getFullPathName().toStdString() + "\t" + std::to_string(forked) + "\n";
         if (write(parent, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
             _exit(4);
         raise(SIGSTOP);
@@ -231,7 +246,7 @@ protected:
 private:
     const Step step;
     int remaining;
-    const int parent;
+    const int parent, keepAlive;
 };
 
 struct HeldChild
@@ -239,14 +254,17 @@ struct HeldChild
     pid_t pid = -1;
     bool stopped = false; // false: it ended without reaching the step
     juce::File place;     // the folder or file it was about to make, or the presets folder
+    pid_t forked = -1;    // the child it forked, if asked to
+    int keepForkedAlive = -1;
 };
 
 // Starts a child that installs the bank and waits until it holds itself at the step. With a file
-// size limit its writes past it fail, as on a full disk.
-HeldChild holdAt(HeldStart::Step step, int occurrence, rlim_t sizeLimit = RLIM_INFINITY)
+// size limit its writes past it fail, as on a full disk. With forkAChild, it forks a child of its
+// own there, which lives until endForked.
+HeldChild holdAt(HeldStart::Step step, int occurrence, rlim_t sizeLimit = RLIM_INFINITY, bool forkAChild = false)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
+    int fds[2], keep[2] = {-1, -1};
+    if (pipe(fds) != 0 || (forkAChild && pipe(keep) != 0))
         return {};
     std::fflush(nullptr);
     HeldChild held;
@@ -254,16 +272,23 @@ HeldChild holdAt(HeldStart::Step step, int occurrence, rlim_t sizeLimit = RLIM_I
     if (held.pid == 0)
     {
         close(fds[0]);
+        if (forkAChild)
+            close(keep[1]);
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limits{};
         getrlimit(RLIMIT_FSIZE, &limits);
         limits.rlim_cur = sizeLimit;
         if (setrlimit(RLIMIT_FSIZE, &limits) != 0)
             _exit(3);
-        HeldStart(step, occurrence, fds[1]).installFactoryPresets();
+        HeldStart(step, occurrence, fds[1], keep[0]).installFactoryPresets();
         _exit(0);
     }
     close(fds[1]);
+    if (forkAChild)
+    {
+        close(keep[0]);
+        held.keepForkedAlive = keep[1];
+    }
     int status = 0;
     if (held.pid > 0 && waitpid(held.pid, &status, WUNTRACED) == held.pid && WIFSTOPPED(status))
     {
@@ -272,7 +297,9 @@ HeldChild holdAt(HeldStart::Step step, int occurrence, rlim_t sizeLimit = RLIM_I
         char c = 0;
         while (read(fds[0], &c, 1) == 1 && c != '\n')
             line += c;
-        held.place = juce::File(line);
+        const auto tab = line.rfind('\t');
+        held.place = juce::File(line.substr(0, tab));
+        held.forked = static_cast<pid_t>(std::stoi(line.substr(tab + 1)));
     }
     close(fds[0]);
     return held;
@@ -292,6 +319,69 @@ void killHeld(const HeldChild& held)
     kill(held.pid, SIGKILL);
     waitpid(held.pid, &status, 0);
 }
+
+// Whether the child that the held start forked still runs; the test process must be its
+// subreaper, as it is not its parent.
+bool forkedRuns(const HeldChild& held)
+{
+    int status = 0;
+    return waitpid(held.forked, &status, WNOHANG) == 0;
+}
+
+// Lets the forked child end; true when it ended normally.
+bool endForked(const HeldChild& held)
+{
+    int status = 0;
+    close(held.keepForkedAlive);
+    return waitpid(held.forked, &status, 0) == held.forked && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A start whose waits for another's install draw on the given budget.
+class StartWithBudget : public QuibPropertiesBase
+{
+public:
+    explicit StartWithBudget(InstallWaitBudget& waits)
+        : QuibPropertiesBase(BinaryData::factory_brenor_brenorAll,
+                             static_cast<size_t>(BinaryData::factory_brenor_brenorAllSize)),
+          budget(waits)
+    {}
+
+protected:
+    InstallWaitBudget& installWaitBudget() override { return budget; }
+
+private:
+    InstallWaitBudget& budget;
+};
+
+// A budget whose waits take no time: each sleep moves the calling thread's own clock on and is
+// counted, so a test sees what the starts spent without waiting for it.
+class CountingBudget : public InstallWaitBudget
+{
+public:
+    using InstallWaitBudget::InstallWaitBudget;
+
+    std::chrono::nanoseconds slept() const { return std::chrono::nanoseconds(total.load()); }
+
+protected:
+    std::chrono::steady_clock::time_point now() const override
+    {
+        return std::chrono::steady_clock::time_point(threadClock());
+    }
+    void sleepFor(std::chrono::nanoseconds duration) override
+    {
+        threadClock() += duration;
+        total += duration.count();
+    }
+
+private:
+    static std::chrono::nanoseconds& threadClock()
+    {
+        thread_local std::chrono::nanoseconds clock{};
+        return clock;
+    }
+
+    std::atomic<std::int64_t> total{0};
+};
 } // namespace
 
 // Two starts at once (two instances, or two formats a host scans side by side) under a home where
@@ -343,6 +433,104 @@ TEST(FactoryBank, TwoStartsAtOnceMakeOneWholeBank)
         installTheBank();
         expectTheWholeBank(folder);
     }
+}
+
+// A child that the installing process forks without exec (a host starting a helper) shares the
+// lock's open file with it: the lock must still end with the install, whether its holder is
+// killed or finishes, while that child lives on. The next start then gets the lock at its first
+// try and completes the bank.
+TEST(FactoryBank, AChildForkedDuringAnInstallDoesNotKeepTheLock)
+{
+    using Step = HeldStart::Step;
+    // The forked child outlives its parent; as its subreaper the test sees whether it runs.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    for (const bool killed : {true, false})
+    {
+        SCOPED_TRACE(killed ? "the holder killed" : "the holder finishing its install");
+        const auto folder = home.getChildFile(killed ? "forked-killed" : "forked-finished");
+        usePresetsFolder(folder);
+        const auto held = holdAt(Step::fileToPlace, 10, RLIM_INFINITY, true);
+        ASSERT_TRUE(held.stopped);
+        ASSERT_GT(held.forked, 0);
+        if (killed)
+            killHeld(held);
+        else
+            EXPECT_TRUE(release(held));
+
+        InstallWaitBudget none(std::chrono::milliseconds(0));
+        EXPECT_TRUE(InstallLock(folder, none).held()) << "no wait: the lock is free";
+        StartWithBudget(none).installFactoryPresets();
+        expectTheWholeBank(folder);
+        EXPECT_TRUE(forkedRuns(held));
+        EXPECT_TRUE(endForked(held));
+    }
+}
+
+// Locks taken through separate opens in one process (two instances, or the copies of the library
+// that two formats bring) exclude each other, and a fork leaves the parent's lock held.
+TEST(FactoryBank, LocksInOneProcessExcludeEachOtherAndSurviveAFork)
+{
+    const auto folder = presetfolders::fallbackPresetsFolder();
+    ASSERT_TRUE(folder.createDirectory());
+    InstallWaitBudget none(std::chrono::milliseconds(0));
+    {
+        const InstallLock first(folder, none);
+        ASSERT_TRUE(first.held());
+        EXPECT_FALSE(InstallLock(folder, none).held());
+
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(InstallLock(folder, none).held() ? 1 : 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child cannot take the parent's lock";
+        EXPECT_FALSE(InstallLock(folder, none).held()) << "the parent still holds it";
+    }
+    EXPECT_TRUE(InstallLock(folder, none).held());
+}
+
+// Instances that one process makes while another process installs (a host's scan and then the
+// instance it plays, several tracks at once) wait for that install kLongestInstallWait in all:
+// the first waits it, later ones try once and go on, and starts on several threads at once spend
+// the one budget between them. A spent budget still gets its one try.
+TEST(FactoryBank, StartsInOneProcessWaitForAnothersInstallOnceInAll)
+{
+    using Step = HeldStart::Step;
+    using std::chrono::nanoseconds;
+    constexpr auto kBound = QuibPropertiesBase::kLongestInstallWait;
+    const auto folder = presetfolders::fallbackPresetsFolder();
+    ASSERT_TRUE(folder.createDirectory());
+    const auto mark = folder.getChildFile(QuibPropertiesBase::kUnfinishedInstallMark);
+    const auto held = holdAt(Step::fileToPlace, 10);
+    ASSERT_TRUE(held.stopped);
+
+    CountingBudget budget(kBound);
+    StartWithBudget(budget).installFactoryPresets();
+    EXPECT_EQ(budget.slept(), kBound) << "the first start waits the whole bound";
+    EXPECT_EQ(budget.left(), nanoseconds::zero());
+    for (int i = 0; i < 3; ++i)
+        StartWithBudget(budget).installFactoryPresets();
+    EXPECT_EQ(budget.slept(), kBound) << "later starts wait no more";
+
+    constexpr int kThreads = 4;
+    CountingBudget shared(kBound);
+    std::vector<std::thread> starts;
+    for (int i = 0; i < kThreads; ++i)
+        starts.emplace_back([&shared] { StartWithBudget(shared).installFactoryPresets(); });
+    for (auto& start : starts)
+        start.join();
+    // Each thread may ask for one poll more than is left at the moment it looks.
+    EXPECT_GE(shared.slept(), kBound);
+    EXPECT_LE(shared.slept(), kBound + kThreads * InstallLock::kPollInterval);
+    EXPECT_EQ(shared.left(), nanoseconds::zero());
+    EXPECT_TRUE(mark.existsAsFile()) << "every start left the install to its holder";
+
+    killHeld(held);
+    StartWithBudget(budget).installFactoryPresets();
+    expectTheWholeBank(folder);
+    EXPECT_EQ(budget.slept(), kBound);
 }
 
 // A folder that someone else makes between this start's look and its own mkdir serves as made;

@@ -12,7 +12,7 @@ fi
 # One regular expression over the test names: every test that starts a thread of its own, and
 # the CLAP plug-in's tests, where the host's threads, the audio thread and the framework's
 # message thread meet.
-threading_tests='^Clap|AudioThreadUnderEdits|ModMatrixConcurrency|ConcurrentParameterChange|ArpSeqSwitchRace|HandOver\.AProducerThread|StepSequencerSharedSteps|FreeEnvelope\.AudioThreadNeverSeesAHalfMadeList|EffectRates\.RateChangesDuringAutomation'
+threading_tests='^Clap|AudioThreadUnderEdits|ModMatrixConcurrency|ConcurrentParameterChange|ArpSeqSwitchRace|HandOver\.AProducerThread|StepSequencerSharedSteps|FreeEnvelope\.AudioThreadNeverSeesAHalfMadeList|FactoryBank\.StartsInOneProcessWaitForAnothersInstallOnceInAll|EffectRates\.RateChangesDuringAutomation'
 
 jobs=$(nproc)
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRENOR_BUILD_TESTS=ON -DBRENOR_SANITIZE=thread

@@ -10,17 +10,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -622,6 +626,44 @@ TEST_F(RenderHost, StartsOfEveryFormatAtOnceMakeOneWholeBank)
         EXPECT_TRUE(visibleFilesBelow(presets(home)) == single) << "the bank as a single first start writes it";
         EXPECT_FALSE(fs::exists(presets(home) / ".factory-bank-unfinished"));
     }
+}
+
+// render makes two instances through VST3 and VST2 (the scan's, then the one it plays), as hosts
+// do: while another process installs the bank, the process waits for that install once, not once
+// per instance. The bound is 3 s (QuibPropertiesBase::kLongestInstallWait); the time is the run's
+// own beyond that of the same run where the bank is installed already.
+TEST_F(RenderHost, AProcessWaitsForAnothersInstallOnceInAll)
+{
+    const auto presets = [](const fs::path& home) { return home / ".config/Marnwell/Brenor/presets"; };
+    const auto list = [](const fs::path& home, const char* plugin) {
+        const auto command = "HOME=" + quoted(home.string()) + " DISPLAY=:65000 timeout -k 5 90 " +
+                             quoted(BRENOR_RENDER_EXE) + " --plugin " + quoted(plugin) + " --list > /dev/null";
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(std::system(command.c_str()), 0) << plugin;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const auto installed = dir / "installed";
+    fs::create_directory(installed);
+    list(installed, BRENOR_CLAP_FILE);
+    ASSERT_TRUE(fs::is_directory(presets(installed) / "Quib"));
+
+    // The lock as an install in another process holds it, before the bank's first folder.
+    const auto waiting = dir / "waiting";
+    ASSERT_TRUE(fs::create_directories(presets(waiting)));
+    const int lock = open((presets(waiting) / ".factory-bank-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    for (const auto* plugin : {BRENOR_VST3_BUNDLE, BRENOR_VST2_FILE})
+    {
+        SCOPED_TRACE(plugin);
+        const double alone = list(installed, plugin);
+        const double extra = list(waiting, plugin) - alone;
+        // Half a wait of slack for a busy machine; a wait per instance would take 6 s.
+        EXPECT_LT(extra, 4.5);
+        for (const auto& entry : fs::directory_iterator(presets(waiting)))
+            EXPECT_FALSE(entry.is_directory()) << "the install is left to the lock's holder";
+    }
+    close(lock);
 }
 
 // Preset files other programs saved in UTF-16 or Latin-1 are read as the plug-in reads them.
