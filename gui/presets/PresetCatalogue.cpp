@@ -4,6 +4,9 @@
 #include "gui/presets/PresetFileList.h"
 #include "gui/presets/PresetListing.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace
 {
 // How long destruction waits for a scan to notice it should stop: one file's read.
@@ -47,6 +50,7 @@ public:
                            : owner.sharedListing != nullptr ? owner.sharedListing->listNow(owner.presetsRoot, stale)
                                                             : PresetFiles::list(owner.presetsRoot, owner.extension);
 
+        const PresetFavourites::Index favourites(result->favouriteLines);
         result->entries.ensureStorageAllocated(files.size());
         for (int i = 0; i < files.size(); ++i)
         {
@@ -55,7 +59,7 @@ public:
                 return jobHasFinished;
             owner.scannedCount = i;
             auto entry = PresetEntries::scanned(owner.presetsRoot, files.getReference(i), i);
-            entry.favourite = PresetFavourites::contains(result->favouriteLines, entry.getFavouriteKey());
+            entry.favourite = favourites.contains(entry.getFavouriteKey());
             result->entries.add(std::move(entry));
         }
         owner.scannedCount = files.size();
@@ -213,6 +217,13 @@ PresetCatalogue::FavouritesWrite PresetCatalogue::writeFavourites()
 PresetCatalogue::MetadataSave PresetCatalogue::saveMetadata(const juce::StringArray& paths,
                                                             const PresetMetadata::Edit& edit)
 {
+    // The entries' positions sorted by path: a save into thousands of selected rows looks each
+    // path up instead of passing over every entry for it.
+    std::vector<int> byPath(static_cast<size_t>(allEntries.size()));
+    std::iota(byPath.begin(), byPath.end(), 0);
+    const auto pathAt = [this](int position) -> const juce::String& { return allEntries.getReference(position).path; };
+    std::stable_sort(byPath.begin(), byPath.end(), [&](int a, int b) { return pathAt(a) < pathAt(b); });
+
     MetadataSave save;
     for (const auto& path : paths)
     {
@@ -230,9 +241,10 @@ PresetCatalogue::MetadataSave PresetCatalogue::saveMetadata(const juce::StringAr
         else
             save.failures.add({path, result});
 
-        for (auto& entry : allEntries)
-            if (entry.path == path)
-                entry.readMetadata();
+        auto at = std::lower_bound(byPath.begin(), byPath.end(), path,
+                                   [&](int position, const juce::String& p) { return pathAt(position) < p; });
+        for (; at != byPath.end() && pathAt(*at) == path; ++at)
+            allEntries.getReference(*at).readMetadata();
     }
     save.favourites = writeFavourites();
     return save;

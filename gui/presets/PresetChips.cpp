@@ -44,40 +44,71 @@ namespace
 constexpr int kMinimumLength = 2;
 constexpr int kLongestLabel = 28;
 
-bool containsIgnoringCase(const juce::StringArray& values, const juce::String& value)
+// The positions of the first of each group of texts equal in lower case, in ascending order:
+// each text folded once and sorted, instead of compared with every one kept before it.
+std::vector<size_t> firstOfEach(const std::vector<juce::String>& texts)
 {
-    const auto lower = value.toLowerCase();
-    for (const auto& v : values)
-        if (v.toLowerCase() == lower)
-            return true;
-    return false;
+    std::vector<std::pair<juce::String, size_t>> folded;
+    folded.reserve(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        folded.emplace_back(texts[i].toLowerCase(), i);
+    // Positions break ties, so the first of a group leads it.
+    std::sort(folded.begin(), folded.end());
+
+    std::vector<size_t> firsts;
+    for (size_t i = 0; i < folded.size(); ++i)
+        if (i == 0 || folded[i].first != folded[i - 1].first)
+            firsts.push_back(folded[i].second);
+    std::sort(firsts.begin(), firsts.end());
+    return firsts;
+}
+
+bool isBeforeIgnoringCase(const juce::String& a, const juce::String& b)
+{
+    return a.compareIgnoreCase(b) < 0;
 }
 } // namespace
 
 std::vector<Chip> soundbanks(const juce::Array<PresetEntry>& entries)
 {
-    std::vector<Chip> chips;
-    juce::StringArray keys;
+    std::vector<juce::String> keys;
+    std::vector<const PresetEntry*> owners;
     for (const auto& entry : entries)
-        if (entry.soundbankKey.length() >= kMinimumLength && !containsIgnoringCase(keys, entry.soundbankKey))
+        if (entry.soundbankKey.length() >= kMinimumLength)
         {
-            keys.add(entry.soundbankKey);
-            chips.push_back({entry.soundbankKey, entry.soundbank});
+            keys.push_back(entry.soundbankKey);
+            owners.push_back(&entry);
         }
+
+    std::vector<Chip> chips;
+    for (const auto first : firstOfEach(keys))
+        chips.push_back({owners[first]->soundbankKey, owners[first]->soundbank});
+    // Stable: names equal ignoring case keep the order of their first entries.
     std::stable_sort(chips.begin(), chips.end(),
-                     [](const Chip& a, const Chip& b) { return a.text.compareIgnoreCase(b.text) < 0; });
+                     [](const Chip& a, const Chip& b) { return isBeforeIgnoringCase(a.text, b.text); });
+    if (chips.size() > static_cast<size_t>(kMostChips))
+        chips.resize(static_cast<size_t>(kMostChips));
     return chips;
 }
 
 juce::StringArray tags(const juce::Array<PresetEntry>& entries)
 {
-    juce::StringArray result;
+    std::vector<juce::String> all;
     for (const auto& entry : entries)
         for (const auto& tag : entry.tags)
-            if (tag.length() >= kMinimumLength && !containsIgnoringCase(result, tag))
-                result.add(tag);
-    std::stable_sort(result.begin(), result.end(),
-                     [](const juce::String& a, const juce::String& b) { return a.compareIgnoreCase(b) < 0; });
+            if (tag.length() >= kMinimumLength)
+                all.push_back(tag);
+
+    std::vector<juce::String> distinct;
+    for (const auto first : firstOfEach(all))
+        distinct.push_back(all[first]);
+    std::stable_sort(distinct.begin(), distinct.end(), isBeforeIgnoringCase);
+
+    juce::StringArray result;
+    const auto shown = std::min(distinct.size(), static_cast<size_t>(kMostChips));
+    result.ensureStorageAllocated(static_cast<int>(shown));
+    for (size_t i = 0; i < shown; ++i)
+        result.add(distinct[i]);
     return result;
 }
 
@@ -94,32 +125,40 @@ namespace PresetFilter
 {
 namespace
 {
-bool anyEqualsIgnoringCase(const juce::StringArray& selected, const juce::StringArray& values)
+// The selection with its groups folded once: every entry is then looked up, never compared
+// with each selected chip.
+struct FoldedSelection
 {
-    for (const auto& s : selected)
-        for (const auto& v : values)
-            if (s.equalsIgnoreCase(v))
-                return true;
-    return false;
-}
+    explicit FoldedSelection(const Selection& s) : selection(s), soundbanks(s.soundbanks), tags(s.tags) {}
+
+    bool passes(const PresetEntry& entry) const
+    {
+        if (selection.favouritesOnly && !entry.favourite)
+            return false;
+        if (!selection.soundbanks.isEmpty() && !soundbanks.contains(entry.soundbankKey))
+            return false;
+        if (!selection.tags.isEmpty() &&
+            std::none_of(entry.tags.begin(), entry.tags.end(), [this](const auto& tag) { return tags.contains(tag); }))
+            return false;
+        return entry.name.containsIgnoreCase(selection.search);
+    }
+
+    const Selection& selection;
+    const PresetEntries::CaseFoldedSet soundbanks, tags;
+};
 } // namespace
 
 bool passes(const PresetEntry& entry, const Selection& selection)
 {
-    if (selection.favouritesOnly && !entry.favourite)
-        return false;
-    if (!selection.soundbanks.isEmpty() && !anyEqualsIgnoringCase(selection.soundbanks, {entry.soundbankKey}))
-        return false;
-    if (!selection.tags.isEmpty() && !anyEqualsIgnoringCase(selection.tags, entry.tags))
-        return false;
-    return entry.name.containsIgnoreCase(selection.search);
+    return FoldedSelection(selection).passes(entry);
 }
 
 juce::Array<PresetEntry> apply(const juce::Array<PresetEntry>& all, const Selection& selection)
 {
+    const FoldedSelection folded(selection);
     juce::Array<PresetEntry> visible;
     for (const auto& entry : all)
-        if (passes(entry, selection))
+        if (folded.passes(entry))
             visible.add(entry);
     return visible;
 }

@@ -34,13 +34,19 @@ struct Chip
     juce::String text;  // shown on the chip (before the label rule)
 };
 
-// One chip per sound-bank key of at least 2 characters, keys compared ignoring case; the
-// first entry with a key decides its letter case and its shown name. Sorted by shown name,
-// ignoring case.
+// A view offers at most this many chips: more would not fit a musician's eye, and each chip is
+// a component laid out on the message thread. Of more distinct values, the first in display
+// order are offered.
+constexpr int kMostChips = 500;
+
+// One chip per sound-bank key of at least 2 characters, keys compared ignoring case (as
+// converted to lower case); the first entry with a key decides its letter case and its shown
+// name. Sorted by shown name, ignoring case; at most kMostChips. Sorts instead of comparing
+// pairs, so that thousands of keys cost n log n.
 std::vector<Chip> soundbanks(const juce::Array<PresetEntry>& entries);
 
 // One chip per tag of at least 2 characters, compared ignoring case (the first spelling
-// stays), sorted ignoring case.
+// stays), sorted ignoring case; at most kMostChips.
 juce::StringArray tags(const juce::Array<PresetEntry>& entries);
 
 // The chip's label: the text when it has fewer than 29 characters, else "..." and its last

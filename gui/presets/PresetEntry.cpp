@@ -3,6 +3,49 @@
 #include "processor/ParameterIds.h"
 #include "processor/PresetText.h"
 
+#include <algorithm>
+
+namespace
+{
+// The first kMostTags pieces of text split at blanks as juce::StringArray::addTokens(text, " ",
+// "") splits it (two blanks in a row give an empty piece), each cut to kLongestTag characters,
+// and whether anything was left off. Stops after the last piece it keeps: a file's whole
+// attribute is never split.
+juce::StringArray firstTags(const juce::String& text, bool& cut)
+{
+    juce::StringArray tags;
+    cut = false;
+    if (text.isEmpty())
+        return tags;
+    for (auto p = text.getCharPointer();; ++p)
+    {
+        if (tags.size() == PresetEntry::kMostTags)
+        {
+            cut = true;
+            break;
+        }
+        const auto start = p;
+        auto end = p;
+        for (int length = 0; !p.isEmpty() && *p != ' '; ++p)
+        {
+            if (length < PresetEntry::kLongestTag)
+            {
+                ++end;
+                ++length;
+            }
+            else
+            {
+                cut = true;
+            }
+        }
+        tags.add(juce::String(start, end));
+        if (p.isEmpty())
+            break;
+    }
+    return tags;
+}
+} // namespace
+
 void PresetEntry::readMetadata()
 {
     if (path.isEmpty() || !juce::File::isAbsolutePath(path))
@@ -11,24 +54,40 @@ void PresetEntry::readMetadata()
     if (document == nullptr)
         return;
 
-    author = document->getStringAttribute(ParameterIds::author, author);
-    description = document->getStringAttribute(ParameterIds::description, description);
+    if (document->hasAttribute(ParameterIds::author))
+        author = PresetEntries::firstCharacters(document->getStringAttribute(ParameterIds::author), kLongestText,
+                                                shortened.author);
+    if (document->hasAttribute(ParameterIds::description))
+        description = PresetEntries::firstCharacters(document->getStringAttribute(ParameterIds::description),
+                                                     kLongestText, shortened.description);
 
-    const auto bank = document->getStringAttribute(ParameterIds::soundbank);
+    const auto& bank = document->getStringAttribute(ParameterIds::soundbank);
     if (bank.isNotEmpty())
     {
-        soundbankKey = bank;
-        soundbank = bank;
+        soundbankKey = PresetEntries::firstCharacters(bank, kLongestText, shortened.soundbank);
+        soundbank = soundbankKey;
     }
 
     if (document->hasAttribute(ParameterIds::tags))
+        tags = firstTags(document->getStringAttribute(ParameterIds::tags), shortened.tags);
+}
+
+juce::String PresetEntry::tagText(int longest) const
+{
+    juce::String text;
+    int length = 0;
+    for (int i = 0; i < tags.size() && length < longest; ++i)
     {
-        tags.clear();
-        const auto text = document->getStringAttribute(ParameterIds::tags);
-        // Two blanks in a row give an empty tag, as the folder's empty tag does.
-        if (text.isNotEmpty())
-            tags.addTokens(text, " ", "");
+        if (i > 0)
+        {
+            text << ' ';
+            ++length;
+        }
+        const auto& tag = tags.getReference(i);
+        text << tag;
+        length += tag.length();
     }
+    return length > longest ? text.substring(0, longest) : text;
 }
 
 juce::String PresetEntry::getFavouriteKey() const
@@ -38,6 +97,28 @@ juce::String PresetEntry::getFavouriteKey() const
 
 namespace PresetEntries
 {
+juce::String firstCharacters(const juce::String& text, int longest, bool& cut)
+{
+    auto end = text.getCharPointer();
+    for (int i = 0; i < longest && !end.isEmpty(); ++i)
+        ++end;
+    cut = !end.isEmpty();
+    return cut ? juce::String(text.getCharPointer(), end) : text;
+}
+
+CaseFoldedSet::CaseFoldedSet(const juce::StringArray& texts)
+{
+    folded.reserve(static_cast<size_t>(texts.size()));
+    for (const auto& text : texts)
+        folded.push_back(text.toUpperCase());
+    std::sort(folded.begin(), folded.end());
+}
+
+bool CaseFoldedSet::contains(const juce::String& text) const
+{
+    return std::binary_search(folded.begin(), folded.end(), text.toUpperCase());
+}
+
 juce::String relativeFolder(const juce::File& root, const juce::String& path)
 {
     if (!juce::File::isAbsolutePath(path))

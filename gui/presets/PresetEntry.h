@@ -5,8 +5,28 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 struct PresetEntry
 {
+    // What one file's own attributes may add, so that a file of long texts (4 MiB is read)
+    // costs the browser no more than a few ordinary presets: its memory, the chips gathered
+    // from every entry and the details panel's layout, which grows with the square of a long
+    // word's length. The file itself is never shortened.
+    // Author, description and sound bank: a few paragraphs, many times what they usually hold.
+    static constexpr int kLongestText = 4096;
+    // Tags: more than anyone tags a preset with; each tag becomes a chip.
+    static constexpr int kMostTags = 64;
+    // A tag is a word or two: a chip shows 28 characters, a file name holds 255 bytes.
+    static constexpr int kLongestTag = 256;
+
+    // Which of the file's texts were longer than the bounds above (or held more tags) and
+    // were cut at read.
+    struct Shortened
+    {
+        bool author = false, soundbank = false, tags = false, description = false;
+    };
+
     // Position in the sorted scan list, from 0; identifies the entry among all entries and
     // among the visible ones.
     int index = 0;
@@ -27,11 +47,18 @@ struct PresetEntry
     juce::String author;
     juce::String description;
     bool favourite = false;
+    // Set anew with each field the file's attribute sets; kept with the field otherwise.
+    Shortened shortened;
 
-    // Reads "author", "soundbank", "tags" and "description" from the file's root element. A
-    // missing, unreadable or unparsable file changes nothing; a missing attribute keeps the
-    // field (an empty "soundbank" too). Safe on any thread for an entry only it reaches.
+    // Reads "author", "soundbank", "tags" and "description" from the file's root element,
+    // each within the bounds above: a longer text keeps its first characters, "tags" its
+    // first kMostTags pieces, each cut to kLongestTag characters. A missing, unreadable or
+    // unparsable file changes nothing; a missing attribute keeps the field and its mark (an
+    // empty "soundbank" too). Safe on any thread for an entry only it reaches.
     void readMetadata();
+
+    // The tags joined by blanks, at most longest characters of them (only those are joined).
+    juce::String tagText(int longest) const;
 
     // soundbankKey, blank, first tag (empty without tags), blank, name: one line of the
     // favourites file.
@@ -40,6 +67,23 @@ struct PresetEntry
 
 namespace PresetEntries
 {
+// The first longest characters of text, and whether there were more; the rest of the text is
+// never walked.
+juce::String firstCharacters(const juce::String& text, int longest, bool& cut);
+
+// Texts looked up ignoring letter case exactly as juce::String::equalsIgnoreCase compares them
+// (upper case character by character): each folded once and sorted, one binary search per
+// lookup, so that two long lists from outside never meet pairwise.
+class CaseFoldedSet
+{
+public:
+    explicit CaseFoldedSet(const juce::StringArray& texts);
+    bool contains(const juce::String& text) const;
+
+private:
+    std::vector<juce::String> folded;
+};
+
 // The folder of path relative to root: "." for a file directly in root.
 juce::String relativeFolder(const juce::File& root, const juce::String& path);
 

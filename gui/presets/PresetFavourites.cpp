@@ -28,29 +28,28 @@ std::optional<juce::StringArray> readLines(const juce::File& file)
     if (!utf8::isWellFormed(text.data(), text.size()) || text.find('\0') != std::string_view::npos)
         return std::nullopt;
 
-    // CR and LF each end a line, so CR LF leaves an empty piece that no key equals.
-    lines.addTokens(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())), "\r\n", "");
-    lines.removeEmptyStrings(false);
+    // CR and LF each end a line, so CR LF leaves an empty piece that no key equals. Kept by a
+    // copy: removing the empty pieces one by one moves the rest each time, which for a file of
+    // short lines is quadratic.
+    juce::StringArray pieces;
+    pieces.addTokens(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())), "\r\n", "");
+    for (const auto& piece : pieces)
+        if (piece.isNotEmpty())
+            lines.add(piece);
     return lines;
-}
-
-bool contains(const juce::StringArray& lines, const juce::String& key)
-{
-    for (const auto& line : lines)
-        if (line.equalsIgnoreCase(key))
-            return true;
-    return false;
 }
 
 juce::StringArray unmatchedLines(const juce::StringArray& lines, const juce::Array<PresetEntry>& entries)
 {
     juce::StringArray keys;
+    keys.ensureStorageAllocated(entries.size());
     for (const auto& entry : entries)
         keys.add(entry.getFavouriteKey());
+    const Index matched(keys);
 
     juce::StringArray unmatched;
     for (const auto& line : lines)
-        if (!contains(keys, line))
+        if (!matched.contains(line))
             unmatched.add(line);
     return unmatched;
 }

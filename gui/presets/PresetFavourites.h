@@ -20,10 +20,12 @@ constexpr juce::int64 kLargestFile = 1 << 20;
 // overwrites what they could not read.
 std::optional<juce::StringArray> readLines(const juce::File& file);
 
-// Whether any line equals the key, ignoring letter case.
-bool contains(const juce::StringArray& lines, const juce::String& key);
+// The lines, for looking keys up: an entry is a favourite when any line equals its key, ignoring
+// letter case. Built once per scan; a file of a megabyte of lines is never compared with every
+// entry.
+using Index = PresetEntries::CaseFoldedSet;
 
-// The lines that no entry's key matches, in file order.
+// The lines that no entry's key matches (ignoring letter case), in file order.
 juce::StringArray unmatchedLines(const juce::StringArray& lines, const juce::Array<PresetEntry>& entries);
 
 // The file's text: the keys of the favourite entries in entry order (equal keys each give a
