@@ -42,6 +42,7 @@ PresetInfoComponent::PresetInfoComponent(QuibPresetListBox& tableToUse, const ju
             field.setMultiLine(true, true);
         else
             field.setBorder({0, 0, 0, 0});
+        field.setInputRestrictions(kLongestShown[row.field]);
         field.addListener(this);
     }
     for (auto& label : captions)
@@ -79,17 +80,40 @@ void PresetInfoComponent::showEntry()
         flag = false;
     const auto entry = table.selectedEntry();
     shownEntryPath = entry.path;
-    editors[author].setText(entry.author, false);
-    editors[soundbank].setText(entry.soundbankKey, false);
-    editors[tags].setText(entry.tags.joinIntoString(" "), false);
-    editors[description].setText(entry.description, false);
+
+    const auto showCut = [this](Field field, const juce::String& text, bool cutAtRead) {
+        bool cut = false;
+        const auto shown = PresetEntries::firstCharacters(text, kLongestShown[field], cut);
+        show(field, shown, !cut && !cutAtRead);
+    };
+    showCut(author, entry.author, entry.shortened.author);
+    showCut(soundbank, entry.soundbankKey, entry.shortened.soundbank);
+    // Joined only up to one character past the bound: enough to tell it is not whole.
+    showCut(tags, entry.tagText(kLongestShown[tags] + 1), entry.shortened.tags);
+    showCut(description, entry.description, entry.shortened.description);
+}
+
+void PresetInfoComponent::show(Field field, const juce::String& text, bool whole)
+{
+    auto& editor = editors[field];
+    editor.setReadOnly(!whole);
+    if (whole)
+    {
+        editor.setText(text, false);
+        return;
+    }
+    const juce::String mark = juce::String(" ") + juce::String::charToString(0x2026);
+    editor.setText(text.substring(0, kLongestShown[field] - mark.length()) + mark, false);
 }
 
 void PresetInfoComponent::clearFields()
 {
     shownEntryPath.clear();
     for (auto& field : editors)
+    {
         field.setText({}, false);
+        field.setReadOnly(false);
+    }
     for (auto& flag : edited)
         flag = false;
 }

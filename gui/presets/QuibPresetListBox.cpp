@@ -2,11 +2,15 @@
 
 #include "BinaryData.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr juce::uint32 kSelectedRow = 0xff3b3f40, kOddRow = 0xff1a1a1a, kEvenRow = 0xff1f1f1f;
 constexpr juce::uint32 kSelectedInk = 0xffcccccc, kInk = 0xffaaaaaa;
 constexpr juce::uint32 kFavouriteStar = 0xff0ba9e3, kPlainStar = 0xff565656;
+// The widest column (1000 x 1.5 pixels) shows about a hundred characters.
+constexpr int kLongestCellText = 256;
 
 struct ColumnRow
 {
@@ -104,28 +108,31 @@ void QuibPresetListBox::changeRows(Identity identity, const std::function<void()
     const auto lastRow = table.getLastRowSelected();
     const bool lastIsShown = juce::isPositiveAndBelow(lastRow, visibleEntries.size()) && table.isRowSelected(lastRow);
     juce::String lastKey;
-    juce::StringArray otherKeys;
+    // Sorted, so that each row after the change is looked up instead of compared with every
+    // selected one (all of 20,000 rows can be selected).
+    std::vector<juce::String> otherKeys;
     if (lastIsShown)
     {
         lastKey = keyOf(visibleEntries.getReference(lastRow));
-        const auto rows = table.getSelectedRows();
-        for (int i = 0; i < rows.size(); ++i)
-            if (rows[i] != lastRow && rows[i] < visibleEntries.size())
-                otherKeys.add(keyOf(visibleEntries.getReference(rows[i])));
+        forEachSelectedRow([&](int row) {
+            if (row != lastRow && row < visibleEntries.size())
+                otherKeys.push_back(keyOf(visibleEntries.getReference(row)));
+        });
+        std::sort(otherKeys.begin(), otherKeys.end());
     }
 
     change();
 
     int newLastRow = -1;
-    juce::SparseSet<int> otherRows;
+    std::vector<int> otherRows;
     if (lastIsShown)
         for (int row = 0; row < visibleEntries.size(); ++row)
         {
             const auto key = keyOf(visibleEntries.getReference(row));
             if (newLastRow < 0 && key == lastKey)
                 newLastRow = row;
-            else if (otherKeys.contains(key))
-                otherRows.addRange({row, row + 1});
+            else if (std::binary_search(otherKeys.begin(), otherKeys.end(), key))
+                otherRows.push_back(row);
         }
     if (newLastRow < 0)
         otherRows.clear();
@@ -133,13 +140,37 @@ void QuibPresetListBox::changeRows(Identity identity, const std::function<void()
     {
         const juce::ScopedValueSetter<bool> quiet(restoringSelection, true);
         table.updateContent();
-        table.setSelectedRows(otherRows, juce::dontSendNotification);
+        table.setSelectedRows(rowSet(otherRows), juce::dontSendNotification);
         if (newLastRow >= 0)
             table.selectRow(newLastRow, false, false);
     }
     table.repaint();
     if (hadSelection && newLastRow < 0)
         sendChangeMessage();
+}
+
+void QuibPresetListBox::forEachSelectedRow(const std::function<void(int)>& visit) const
+{
+    // By ranges: the set's operator[] walks its ranges from the first for every index.
+    const auto rows = table.getSelectedRows();
+    for (const auto& range : rows.getRanges())
+        for (int row = range.getStart(); row < range.getEnd(); ++row)
+            visit(row);
+}
+
+juce::SparseSet<int> QuibPresetListBox::rowSet(const std::vector<int>& ascendingRows)
+{
+    // SparseSet::addRange sorts all its ranges each time, which for rows scattered over a long
+    // list is quadratic. Cutting the gaps out of one range that covers them all, from the
+    // first gap on, only ever splits the set's last range.
+    juce::SparseSet<int> set;
+    if (ascendingRows.empty())
+        return set;
+    set.addRange({ascendingRows.front(), ascendingRows.back() + 1});
+    for (size_t i = 1; i < ascendingRows.size(); ++i)
+        if (ascendingRows[i] > ascendingRows[i - 1] + 1)
+            set.removeRange({ascendingRows[i - 1] + 1, ascendingRows[i]});
+    return set;
 }
 
 void QuibPresetListBox::rescan()
@@ -196,12 +227,9 @@ PresetEntry QuibPresetListBox::selectedEntry() const
 juce::StringArray QuibPresetListBox::selectedPaths() const
 {
     juce::StringArray paths;
-    const auto rows = table.getSelectedRows();
-    for (int i = 0; i < rows.size(); ++i)
-    {
-        const auto row = rows[i];
+    forEachSelectedRow([this, &paths](int row) {
         paths.add(row < visibleEntries.size() ? visibleEntries.getReference(row).path : juce::String());
-    }
+    });
     return paths;
 }
 
@@ -241,13 +269,15 @@ void QuibPresetListBox::paintCell(juce::Graphics& g, int rowNumber, int columnId
         return;
     }
 
+    // A cell shows a few dozen characters: more would only be measured and cut off.
     juce::String text;
+    bool cut = false;
     if (columnId == PresetOrder::nameColumn)
-        text = entry.name;
+        text = PresetEntries::firstCharacters(entry.name, kLongestCellText, cut);
     else if (columnId == PresetOrder::tagsColumn)
-        text = entry.tags.joinIntoString(" ");
+        text = entry.tagText(kLongestCellText);
     else if (columnId == PresetOrder::soundbankColumn)
-        text = entry.soundbank;
+        text = PresetEntries::firstCharacters(entry.soundbank, kLongestCellText, cut);
     else
         return;
     g.drawText(text, 20, 0, width - 4, height, juce::Justification::centredLeft, true);

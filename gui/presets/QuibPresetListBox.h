@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QuibPresetListBox : public juce::Component, public juce::TableListBoxModel, public juce::ChangeBroadcaster
 {
@@ -66,6 +67,9 @@ public:
     void sortOrderChanged(int newSortColumnId, bool isForwards) override;
     void selectedRowsChanged(int lastRowSelected) override;
 
+    // The rows as a selection, in time linear in their number (they ascend).
+    static juce::SparseSet<int> rowSet(const std::vector<int>& ascendingRows);
+
     juce::Array<PresetEntry> visibleEntries;
     juce::TableListBox table;
     juce::StringArray selectedSoundbanks, selectedTags;
@@ -94,6 +98,7 @@ private:
     // cleared instead and the browser told, so that its panel empties with it. Every change of
     // the rows goes through here, since SAVE acts on the selected rows.
     void changeRows(Identity identity, const std::function<void()>& change);
+    void forEachSelectedRow(const std::function<void(int)>& visit) const;
     void takeOverScan();
 
     bool restoringSelection = false;
