@@ -6,19 +6,45 @@
 // unchanged folder, a refresh after another program added a file) from the request to the
 // hand-over.
 //
-//     brenor_gui_bench [--benchmark_repetitions=N]
+// The Chips cases time what the browser's timer does once a scan was taken over
+// (updateFilterLists: both chip lists gathered from every entry and handed to their views) over
+// three folders: the factory bank, 20,000 presets each naming its own sound bank, and ten
+// presets of the largest size read (4 MiB) whose tags fill them with distinct words. peak_MB is
+// the high-water mark of a process of its own that scans the folder into entries, as the
+// browser's scan job does, and gathers the chips; scan_MB the same after the scan alone;
+// added_MB the peak less the memory before the scan.
+//
+// The Details cases time the details panel showing the costliest entry the browser keeps
+// (every text at its bound; the description one word, or words), in a process of its own with
+// the whole editor open at a browser scale, and one paint of the panel after it.
+//
+//     brenor_gui_bench [--benchmark_repetitions=N] [--benchmark_filter=Chips/]
+#include "gui/mainpanel/SubComponent.h"
+#include "gui/presets/PresetChips.h"
+#include "gui/presets/QuibFilterView.h"
 #include "gui/presets/ToolbarComponent.h"
+#include "gui/widgets/QuibAudioProcessorEditor.h"
+#include "gui/widgets/QuibLookAndFeel.h"
 #include "processor/IQuibLoadPresetBrowser.h"
 #include "processor/PresetSections.h"
+#include "processor/PresetText.h"
 #include "processor/QuibAudioProcessor.h"
 #include "processor/QuibProperties.h"
+#include "support/GuiProbe.h"
 #include "support/PresetListingWait.h"
 #include "support/TemporaryHome.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <malloc.h>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -175,6 +201,275 @@ void ReloadPress(benchmark::State& state)
     }
 }
 
+//==============================================================================
+// Chips and details of large or long presets.
+
+juce::File homeFolder(const char* name)
+{
+    return juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(name);
+}
+
+juce::String presetText(const juce::String& attributes)
+{
+    return juce::String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<") + PresetSections::rootTag +
+           " volume=\"0.5\" " + attributes + "/>\r\n";
+}
+
+juce::File factoryBank()
+{
+    return juce::File(BRENOR_FACTORY_PRESETS);
+}
+
+juce::File ownSoundBanks()
+{
+    const auto root = homeFolder("own-sound-banks");
+    if (root.isDirectory())
+        return root;
+    for (int f = 0; f < kFolders; ++f)
+    {
+        const auto folder = root.getChildFile("Set " + juce::String(f));
+        folder.createDirectory();
+        for (int i = 0; i < kFilesPerFolder; ++i)
+            folder.getChildFile("Preset " + juce::String(i) + ".brenor")
+                .replaceWithText(presetText("soundbank=\"Bank " + juce::String(f * kFilesPerFolder + i) + "\""));
+    }
+    return root;
+}
+
+// Words of a hexadecimal counter after a letter, distinct over all files.
+juce::File distinctTags()
+{
+    constexpr int kFiles = 10;
+    const auto root = homeFolder("distinct-tags");
+    if (root.isDirectory())
+        return root;
+    root.createDirectory();
+    long long next = 0;
+    for (int f = 0; f < kFiles; ++f)
+    {
+        const auto frame = presetText("tags=\"\"").toStdString();
+        const auto at = frame.find("tags=\"") + 6;
+        std::string tags;
+        const auto room = static_cast<size_t>(PresetText::kLargestFile) - frame.size();
+        for (;;)
+        {
+            const auto word = "t" + juce::String::toHexString(next).toStdString();
+            if (tags.size() + word.size() + 1 > room)
+                break;
+            if (!tags.empty())
+                tags += ' ';
+            tags += word;
+            ++next;
+        }
+        std::ofstream(root.getChildFile("Tags " + juce::String(f) + ".brenor").getFullPathName().toStdString(),
+                      std::ios::binary)
+            << frame.substr(0, at) << tags << frame.substr(at);
+    }
+    return root;
+}
+
+// The two chip views of the browser at its default scale and width.
+struct ChipViews : juce::ChangeListener
+{
+    ChipViews()
+    {
+        for (auto* view : {&soundbanks, &tags})
+            view->setBounds(0, 0, 524, 300);
+    }
+
+    void changeListenerCallback(juce::ChangeBroadcaster*) override {}
+
+    // As QuibPresetBrowserComponent::updateFilterLists does.
+    void show(const juce::Array<PresetEntry>& entries)
+    {
+        juce::StringArray keys, names;
+        for (const auto& chip : PresetChips::soundbanks(entries))
+        {
+            keys.add(chip.value);
+            names.add(chip.text);
+        }
+        soundbanks.getList().setItems(keys, names);
+        tags.setItems(PresetChips::tags(entries));
+    }
+
+    int chips() { return soundbanks.getList().getNumChips() + tags.getList().getNumChips(); }
+
+    QuibFilterView soundbanks{this, QuibPresetBrowserComponent::kDefaultScale};
+    QuibFilterView tags{this, QuibPresetBrowserComponent::kDefaultScale};
+};
+
+// A line of /proc/self/status, in kB.
+long statusKb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(line.find(':') + 1));
+    return -1;
+}
+
+juce::Array<PresetEntry> scannedEntries(const juce::File& folder)
+{
+    PresetCatalogue catalogue(folder, "brenor");
+    catalogue.rescan();
+    while (!catalogue.takeOverFinishedScan())
+        juce::Thread::sleep(1);
+    return catalogue.entries();
+}
+
+// In a process of its own (so that the high-water mark is this work's): the scan and the chips.
+int measureChips(const juce::File& folder)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    ChipViews views;
+    malloc_trim(0);
+    const long beforeKb = statusKb("VmRSS:");
+    if (!(std::ofstream("/proc/self/clear_refs") << "5"))
+        return 1;
+    const auto entries = scannedEntries(folder);
+    std::printf("scan %ld %ld\n", statusKb("VmHWM:"), beforeKb);
+    std::fflush(stdout);
+    views.show(entries);
+    std::printf("chips %ld %d\n", statusKb("VmHWM:"), views.chips());
+    return 0;
+}
+
+// A child process's answer in words; only what it printed within three minutes when it takes
+// longer (the pairwise gathering of millions of tags would take hours).
+juce::StringArray runChild(const juce::StringArray& arguments)
+{
+    constexpr int kLongestWaitMilliseconds = 180000;
+    juce::ChildProcess child;
+    juce::StringArray command{juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName()};
+    command.addArray(arguments);
+    if (!child.start(command, juce::ChildProcess::wantStdOut))
+        return {};
+    if (!child.waitForProcessToFinish(kLongestWaitMilliseconds))
+        child.kill();
+    return juce::StringArray::fromTokens(child.readAllProcessOutput(), " \n", "");
+}
+
+// What the measuring child answered for a folder; asked once, as the benchmark library calls a
+// case more than once.
+const juce::StringArray& chipMemory(const juce::File& folder)
+{
+    static std::map<juce::String, juce::StringArray> answers;
+    const auto key = folder.getFullPathName();
+    if (answers.count(key) == 0)
+        answers[key] = runChild({"--measure-chips", key});
+    return answers[key];
+}
+
+void Chips(benchmark::State& state, juce::File (*folderOf)())
+{
+    const auto folder = folderOf();
+    const auto& answer = chipMemory(folder);
+    if (answer.size() >= 3 && answer[0] == "scan")
+    {
+        state.counters["scan_MB"] = answer[1].getDoubleValue() / 1024.0;
+        state.counters["added_MB"] =
+            ((answer.size() >= 6 ? answer[4] : answer[1]).getDoubleValue() - answer[2].getDoubleValue()) / 1024.0;
+    }
+    if (answer.size() >= 6 && answer[3] == "chips")
+        state.counters["peak_MB"] = answer[4].getDoubleValue() / 1024.0;
+    else
+        state.counters["peak_MB"] = -1.0; // the gathering did not end in time
+
+    const auto entries = scannedEntries(folder);
+    ChipViews views;
+    for (auto _ : state)
+        views.show(entries);
+    state.counters["entries"] = entries.size();
+    state.counters["chips"] = views.chips();
+}
+
+// Every text at the bound the browser keeps; the description one word, or short words.
+juce::File longEntries()
+{
+    const auto root = homeFolder("long-entries");
+    if (root.isDirectory())
+        return root;
+    root.createDirectory();
+    const auto word = [](int length) { return juce::String::repeatedString("W", length); };
+    const auto words = [](int length) {
+        return juce::String::repeatedString("Wide ", length / 5 + 1).substring(0, length);
+    };
+    juce::StringArray tags;
+    for (int i = 0; i < 16; ++i)
+        tags.add(juce::String::repeatedString("T", PresetEntry::kLongestTag - 1));
+    const auto others = "author=\"" + word(PresetEntry::kLongestText) + "\" soundbank=\"" +
+                        word(PresetEntry::kLongestText) + "\" tags=\"" + tags.joinIntoString(" ") + "\" ";
+    root.getChildFile("Word.brenor")
+        .replaceWithText(presetText(others + "description=\"" + word(PresetEntry::kLongestText) + "\""));
+    root.getChildFile("Words.brenor")
+        .replaceWithText(presetText(others + "description=\"" + words(PresetEntry::kLongestText) + "\""));
+    return root;
+}
+
+// In a process of its own with a home of its own: the editor open on the folder, the browser at
+// the scale, each preset selected and shown several times. Prints the median milliseconds of a
+// showing and of a paint of the panel after it, per preset.
+int measureDetails(const juce::File& folder, float scale)
+{
+    const testsupport::TemporaryHome home;
+    const juce::ScopedJuceInitialiser_GUI gui;
+    QuibLookAndFeel::installAsDefault();
+    auto processor = std::make_unique<QuibAudioProcessor>();
+    processor->properties->setValue(processor->properties->specialPresetsDirectoryKey, folder.getFullPathName());
+    auto editor = std::make_unique<QuibAudioProcessorEditor>(*processor);
+    auto& toolbar = *dynamic_cast<SubComponent&>(editor->getMainPanel()).getToolbar();
+    auto& icon = toolbar.browserButton();
+    icon.mouseDown(guiprobe::mouseAtCentre(icon));
+    icon.mouseUp(guiprobe::mouseAtCentre(icon));
+    auto& browser = toolbar.browser();
+    auto& catalogue = browser.presetListBox->getCatalogue();
+    while (catalogue.isScanPending() || !catalogue.hasScanResult())
+    {
+        guiprobe::runPendingMessages();
+        juce::Thread::sleep(1);
+    }
+    browser.setScale(scale);
+    auto& info = *browser.presetInfo;
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    for (int row = 0; row < browser.presetListBox->visibleEntries.size(); ++row)
+    {
+        browser.presetListBox->table.selectRow(row);
+        std::vector<double> shows, paints;
+        for (int run = 0; run < 7; ++run)
+        {
+            info.clearFields();
+            auto start = juce::Time::getHighResolutionTicks();
+            info.showEntry();
+            shows.push_back(juce::Time::highResolutionTicksToSeconds(juce::Time::getHighResolutionTicks() - start));
+            start = juce::Time::getHighResolutionTicks();
+            (void)info.createComponentSnapshot(info.getLocalBounds());
+            paints.push_back(juce::Time::highResolutionTicksToSeconds(juce::Time::getHighResolutionTicks() - start));
+        }
+        std::printf("%s %g %g\n", browser.presetListBox->visibleEntries[row].name.toRawUTF8(), median(shows) * 1000.0,
+                    median(paints) * 1000.0);
+    }
+    editor.reset();
+    processor.reset();
+    return 0;
+}
+
+void Details(benchmark::State& state, const char* preset, float scale)
+{
+    const auto answer = runChild({"--measure-details", longEntries().getFullPathName(), juce::String(scale)});
+    const auto at = answer.indexOf(preset);
+    if (at < 0 || at + 2 >= answer.size())
+    {
+        state.SkipWithError("the child process gave no time");
+        return;
+    }
+    for (auto _ : state)
+        state.SetIterationTime(answer[at + 1].getDoubleValue() / 1000.0);
+    state.counters["paint_ms"] = answer[at + 2].getDoubleValue();
+}
+
 BENCHMARK(ArrowPress)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(LoadOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(MenuOpening)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
@@ -183,10 +478,35 @@ BENCHMARK(SaveReport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(
 BENCHMARK(BackgroundFirstListing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BackgroundRefreshUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BackgroundRefreshOneNewFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK_CAPTURE(Chips, FactoryBank, factoryBank)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Chips, OwnSoundBanks, ownSoundBanks)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Chips, DistinctTags, distinctTags)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Details, Word, "Word", QuibPresetBrowserComponent::kDefaultScale)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(Details, Words, "Words", QuibPresetBrowserComponent::kDefaultScale)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(Details, WordAtTheLargestScale, "Word", QuibPresetBrowserComponent::kMaximumScale)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(Details, WordsAtTheLargestScale, "Words", QuibPresetBrowserComponent::kMaximumScale)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The measuring children (see Chips and Details).
+    if (argc == 3 && juce::String(argv[1]) == "--measure-chips")
+        return measureChips(juce::File(argv[2]));
+    if (argc == 4 && juce::String(argv[1]) == "--measure-details")
+        return measureDetails(juce::File(argv[2]), juce::String(argv[3]).getFloatValue());
+
     testsupport::TemporaryHome home;
     juce::ScopedJuceInitialiser_GUI gui;
     benchmark::Initialize(&argc, argv);

@@ -292,6 +292,51 @@ TEST_F(PresetBrowser, TheSortHeaderOrdersTheVisibleRows)
     EXPECT_EQ(visibleNames().joinIntoString(","), "Screamer,Glass Choir,Deep Sub");
 }
 
+// Rows selected all over a long table stay selected through a sort and a search (those the
+// search hides drop out), the last selected one still last: SAVE writes into exactly those.
+TEST_F(PresetBrowser, ScatteredSelectedRowsStaySelectedThroughASortAndASearch)
+{
+    for (int i = 0; i < 60; ++i)
+        writePreset("User/Tones/Tone " + juce::String(i).paddedLeft('0', 2) + ".brenor", 0.5f);
+    openBrowser();
+    table().table.deselectAllRows();
+    for (int i = 0; i < 60; i += 3)
+        selectRow(rowOf("Tone " + juce::String(i).paddedLeft('0', 2)), false);
+    selectRow(rowOf("Tone 31"), false);
+    ASSERT_EQ(table().table.getSelectedRows().getNumRanges(), 20) << "scattered: Tone 30 and 31 are one range";
+
+    const auto sortedPaths = [this] {
+        auto paths = table().selectedPaths();
+        paths.sort(false);
+        return paths;
+    };
+    const auto before = sortedPaths();
+    table().table.getHeader().setSortColumnId(2, false);
+    guiprobe::runPendingMessages();
+    ASSERT_EQ(visibleNames()[0], "Tone 59") << "sorted backwards";
+    EXPECT_EQ(sortedPaths(), before);
+    EXPECT_EQ(table().selectedEntry().name, "Tone 31");
+
+    typeInto(*browser().searchEditor, "Tone 3");
+    juce::StringArray expected;
+    for (const auto* name : {"Tone 30", "Tone 31", "Tone 33", "Tone 36", "Tone 39"})
+        expected.add(presets.getChildFile("User/Tones").getChildFile(juce::String(name) + ".brenor").getFullPathName());
+    expected.sort(false);
+    EXPECT_EQ(sortedPaths(), expected);
+    EXPECT_EQ(table().selectedEntry().name, "Tone 31");
+}
+
+TEST(PresetTableRows, ASelectionOfAscendingRowsHoldsExactlyThem)
+{
+    EXPECT_TRUE(QuibPresetListBox::rowSet({}).isEmpty());
+    const auto set = QuibPresetListBox::rowSet({1, 2, 3, 7, 9, 10});
+    ASSERT_EQ(set.getNumRanges(), 3);
+    EXPECT_EQ(set.getRange(0), juce::Range<int>(1, 4));
+    EXPECT_EQ(set.getRange(1), juce::Range<int>(7, 8));
+    EXPECT_EQ(set.getRange(2), juce::Range<int>(9, 11));
+    EXPECT_EQ(QuibPresetListBox::rowSet({5}).getRange(0), juce::Range<int>(5, 6));
+}
+
 // Whatever reorders or refills the table between a selection and SAVE (a sort by any column
 // in either direction, a chip, a search, RELOAD), SAVE renames and rewrites the preset the
 // panel shows and no other file; when the change hides that preset, selection and panel

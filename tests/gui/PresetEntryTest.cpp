@@ -1,5 +1,5 @@
 // What the browser knows of one preset file: sound bank and tag from its folder, replaced by
-// the file's own attributes, and the favourite key built from them.
+// the file's own attributes within their bounds, and the favourite key built from them.
 #include "support/CaseName.h"
 #include "support/PresetBrowserFolder.h"
 #include "support/TextEncodings.h"
@@ -150,6 +150,93 @@ TEST(PresetEntry, ReadsTheMetadataOfFilesInOtherEncodings)
         EXPECT_EQ(entry.tags, juce::StringArray::fromTokens("Warm " + cafe, " ", ""));
         EXPECT_EQ(entry.tags.size(), 4);
     }
+}
+
+// ---- Bounds ---------------------------------------------------------------------------
+
+constexpr int kText = PresetEntry::kLongestText, kTags = PresetEntry::kMostTags, kTag = PresetEntry::kLongestTag;
+
+struct BoundCase
+{
+    const char* what;
+    int author, description, soundbank; // characters in the file
+    int tags, tagLength;                // tags in the file, the length of each
+    bool trailingBlank;                 // a blank after the last tag: one more, empty piece
+    PresetEntry::Shortened marks;
+};
+
+const BoundCase kBoundCases[] = {
+    {"every text at its bound", kText, kText, kText, kTags, kTag, false, {}},
+    {"author one past", kText + 1, 10, 10, 1, 10, false, {true, false, false, false}},
+    {"description one past", 10, kText + 1, 10, 1, 10, false, {false, false, false, true}},
+    {"sound bank one past", 10, 10, kText + 1, 1, 10, false, {false, true, false, false}},
+    {"one tag too many", 10, 10, 10, kTags + 1, 10, false, {false, false, true, false}},
+    {"a tag one past", 10, 10, 10, 3, kTag + 1, false, {false, false, true, false}},
+    {"the bound's tags and an empty piece after them", 10, 10, 10, kTags, 10, true, {false, false, true, false}},
+    {"far past every bound", 200000, 200000, 200000, 20000, 3, false, {true, true, true, true}},
+};
+
+class PresetEntryBounds : public ::testing::TestWithParam<BoundCase>
+{};
+
+// Every text of two-byte characters, so that characters are counted, not bytes; each differs
+// at its end, so that the first characters are the ones kept.
+TEST_P(PresetEntryBounds, KeepsTheFirstCharactersAndMarksWhatWasCut)
+{
+    const auto& c = GetParam();
+    const auto text = [](int length, const char* last) {
+        return juce::String::repeatedString(juce::String::fromUTF8("\xc3\xa9"), length - 1) + last;
+    };
+    juce::StringArray tags;
+    for (int i = 0; i < c.tags; ++i)
+        tags.add((juce::String(i).paddedLeft('0', 5) + juce::String::repeatedString("x", c.tagLength))
+                     .substring(0, c.tagLength));
+    const auto tagsText = tags.joinIntoString(" ") + (c.trailingBlank ? " " : "");
+
+    presetbrowser::Folder folder;
+    const auto file = folder.preset("Bank/Pads/x.brenor", "author=\"" + text(c.author, "a") + "\" description=\"" +
+                                                              text(c.description, "d") + "\" soundbank=\"" +
+                                                              text(c.soundbank, "s") + "\" tags=\"" + tagsText + "\"");
+    const auto entry = PresetEntries::scanned(folder.root, file, 0);
+
+    EXPECT_EQ(entry.author, text(c.author, "a").substring(0, kText));
+    EXPECT_EQ(entry.description, text(c.description, "d").substring(0, kText));
+    EXPECT_EQ(entry.soundbankKey, text(c.soundbank, "s").substring(0, kText));
+    EXPECT_EQ(entry.soundbank, entry.soundbankKey);
+    ASSERT_EQ(entry.tags.size(), std::min(c.tags, kTags));
+    for (int i = 0; i < entry.tags.size(); ++i)
+        EXPECT_EQ(entry.tags[i], tags[i].substring(0, kTag)) << i;
+    EXPECT_EQ(entry.shortened.author, c.marks.author);
+    EXPECT_EQ(entry.shortened.description, c.marks.description);
+    EXPECT_EQ(entry.shortened.soundbank, c.marks.soundbank);
+    EXPECT_EQ(entry.shortened.tags, c.marks.tags);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PresetEntryBounds, ::testing::ValuesIn(kBoundCases), CaseName{});
+
+TEST(PresetEntry, AReReadMarksAnewWhatTheFileHoldsAndKeepsTheRest)
+{
+    presetbrowser::Folder folder;
+    const auto longText = juce::String::repeatedString("w", PresetEntry::kLongestText + 1);
+    const auto file = folder.preset("x.brenor", "author=\"" + longText + "\" description=\"" + longText + "\"");
+    auto entry = PresetEntries::scanned(folder.root, file, 0);
+    ASSERT_TRUE(entry.shortened.author && entry.shortened.description);
+
+    folder.preset("x.brenor", R"(author="Ann")");
+    entry.readMetadata();
+    EXPECT_EQ(entry.author, "Ann");
+    EXPECT_FALSE(entry.shortened.author) << "the attribute is there: its mark is set anew";
+    EXPECT_EQ(entry.description, longText.substring(0, PresetEntry::kLongestText));
+    EXPECT_TRUE(entry.shortened.description) << "a missing attribute keeps its field and its mark";
+}
+
+TEST(PresetEntry, TagTextJoinsOnlyWhatItReturns)
+{
+    PresetEntry entry;
+    entry.tags = {"ab", "", "cd"};
+    EXPECT_EQ(entry.tagText(100), "ab  cd") << "an empty tag keeps its blanks";
+    EXPECT_EQ(entry.tagText(4), "ab  ");
+    EXPECT_EQ(entry.tagText(0), "");
 }
 
 TEST(PresetEntry, AReReadChangesOnlyTheAttributesTheFileHolds)

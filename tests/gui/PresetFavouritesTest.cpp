@@ -55,15 +55,59 @@ protected:
     PresetCatalogue catalogue{folder.root, "brenor"};
 };
 
+// Lines of keys no preset has, nearly a whole file of them (favourites from other folders).
+juce::String otherLines(int count, const char* lineEnd)
+{
+    juce::StringArray lines;
+    for (int i = 0; i < count; ++i)
+        lines.add("Elsewhere Bank " + juce::String(i) + lineEnd);
+    return lines.joinIntoString({});
+}
+
 TEST_F(PresetFavourites, MarksTheSamePresetsWithLfCrLfAndLetterCaseDifferences)
 {
-    for (const auto* text : {"Bank Pads Warm\n  Init", "Bank Pads Warm\r\n  Init", "bank pads WARM\r  INIT\r\n",
-                             "\xef\xbb\xbf"
-                             "Bank Pads Warm\n\n  Init\n"})
+    constexpr int kOtherLines = 28000; // with half as many more: nearly the largest file read
+    for (const auto& text :
+         {juce::String("Bank Pads Warm\n  Init"), juce::String("Bank Pads Warm\r\n  Init"),
+          juce::String("bank pads WARM\r  INIT\r\n"),
+          juce::String::fromUTF8("\xef\xbb\xbf") + "Bank Pads Warm\n\n  Init\n",
+          otherLines(kOtherLines, "\r\n") + "bank pads WARM\r" + otherLines(kOtherLines / 2, "\n") + "  INIT"})
     {
-        folder.writeFavourites(text);
+        folder.writeFavourites(text.toRawUTF8());
+        ASSERT_LT(folder.favourites().getSize(), ::PresetFavourites::kLargestFile);
         ASSERT_TRUE(scan());
-        EXPECT_EQ(favouriteNames().joinIntoString("|"), "Bank/Pads/Warm|./Init") << juce::String(text).quoted();
+        EXPECT_EQ(favouriteNames().joinIntoString("|"), "Bank/Pads/Warm|./Init") << text.substring(0, 40).quoted();
+    }
+}
+
+// Letter case is ignored exactly as the framework's equalsIgnoreCase ignores it, also where
+// upper and lower case disagree ("ſ" is "S" in upper case; the Kelvin sign is "k" in lower case).
+TEST(PresetFavouritesIndex, MatchesLikeEqualsIgnoreCase)
+{
+    const char* const texts[] = {"Bank Pads Warm",
+                                 "BANK pads warm",
+                                 "\xc3\xa4\xc3\xb6",
+                                 "\xc3\x84\xc3\x96",
+                                 "\xc5\xbf",
+                                 "s",
+                                 "S",
+                                 "\xe2\x84\xaa",
+                                 "k",
+                                 "K",
+                                 "stra\xc3\x9f"
+                                 "e",
+                                 "STRASSE",
+                                 "",
+                                 " "};
+    for (const auto* a : texts)
+    {
+        const auto line = juce::String::fromUTF8(a);
+        const ::PresetFavourites::Index index{juce::StringArray(line)};
+        for (const auto* b : texts)
+        {
+            const auto key = juce::String::fromUTF8(b);
+            EXPECT_EQ(index.contains(key), line.equalsIgnoreCase(key)) << line << " / " << key;
+        }
     }
 }
 
@@ -111,6 +155,14 @@ TEST_F(PresetFavourites, LinesMatchingNoScannedPresetAreKept)
     EXPECT_EQ(catalogue.setFavourite(indexOf("Cold"), true), Write::written);
     EXPECT_EQ(catalogue.setFavourite(indexOf("Init"), false), Write::written);
     EXPECT_EQ(folder.favouriteBytes(), "Bank Pads Cold\r\nGone Bank Old\r\nelsewhere x");
+
+    // Many of them, in file order, with the matched lines among them dropped.
+    const auto others = otherLines(20000, "\r\n");
+    folder.writeFavourites((others + "  INIT\r\n" + others + "a b t X").toRawUTF8());
+    ASSERT_TRUE(scan());
+    EXPECT_EQ(favouriteNames().joinIntoString("|"), "A B/T/x|A/B/T/x|./Init");
+    EXPECT_EQ(catalogue.setFavourite(indexOf("Init"), false), Write::written);
+    EXPECT_EQ(folder.favouriteBytes(), "A B T x\r\nA B T x\r\n" + others + others.trimEnd());
 }
 
 TEST_F(PresetFavourites, NeverWrittenBeforeTheFirstScanNorWhileOneIsPending)

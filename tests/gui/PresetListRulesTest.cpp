@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 PresetEntry entry(int index, const char* name, const char* key, const char* bank, juce::StringArray tags,
@@ -115,6 +117,107 @@ TEST(PresetChips, TagsAreDistinctIgnoringCaseLongEnoughAndSorted)
     EXPECT_EQ(PresetChips::tags(entries), juce::StringArray({"ab", "Bright", "warm"}));
     EXPECT_TRUE(PresetChips::tags({}).isEmpty());
     EXPECT_TRUE(PresetChips::soundbanks({}).empty());
+}
+
+// The rule as a plain pairwise pass: each value compared with every one kept before it.
+std::vector<PresetChips::Chip> pairwiseSoundbanks(const juce::Array<PresetEntry>& entries)
+{
+    std::vector<PresetChips::Chip> chips;
+    for (const auto& e : entries)
+        if (e.soundbankKey.length() >= 2 && std::none_of(chips.begin(), chips.end(), [&](const auto& chip) {
+                return chip.value.toLowerCase() == e.soundbankKey.toLowerCase();
+            }))
+            chips.push_back({e.soundbankKey, e.soundbank});
+    std::stable_sort(chips.begin(), chips.end(),
+                     [](const auto& a, const auto& b) { return a.text.compareIgnoreCase(b.text) < 0; });
+    return chips;
+}
+
+juce::StringArray pairwiseTags(const juce::Array<PresetEntry>& entries)
+{
+    juce::StringArray tags;
+    for (const auto& e : entries)
+        for (const auto& tag : e.tags)
+            if (tag.length() >= 2 && std::none_of(tags.begin(), tags.end(),
+                                                  [&](const auto& t) { return t.toLowerCase() == tag.toLowerCase(); }))
+                tags.add(tag);
+    std::stable_sort(tags.begin(), tags.end(), [](const auto& a, const auto& b) { return a.compareIgnoreCase(b) < 0; });
+    return tags;
+}
+
+juce::String describe(const std::vector<PresetChips::Chip>& chips)
+{
+    juce::StringArray texts;
+    for (const auto& chip : chips)
+        texts.add(chip.value + "=" + chip.text);
+    return texts.joinIntoString("|");
+}
+
+// Values that fold alike in one way but not the other ("ſ" and "s" are equal ignoring case, yet
+// differ in lower case), case variants, short ones and repeats, in random order: the sorting
+// passes keep every tie as the pairwise pass does, by first appearance.
+TEST(PresetChips, GatherLikeThePairwisePassOverTiesAndCaseVariants)
+{
+    const char* const pieces[] = {"a", "A", "s", "S", "\xc5\xbf", "\xc3\xa9", "\xc3\x89", "b", " "};
+    juce::Random random(20240611);
+    for (int round = 0; round < 20; ++round)
+    {
+        juce::Array<PresetEntry> entries;
+        for (int i = 0; i < 60; ++i)
+        {
+            const auto text = [&] {
+                juce::String t;
+                for (int n = random.nextInt(4); n >= 0; --n)
+                    t << juce::String::fromUTF8(pieces[random.nextInt(juce::numElementsInArray(pieces))]);
+                return t;
+            };
+            juce::StringArray tags;
+            for (int n = random.nextInt(4); n > 0; --n)
+                tags.add(text());
+            auto e = entry(i, "x", "", "", tags);
+            e.soundbankKey = text();
+            e.soundbank = text();
+            entries.add(e);
+        }
+        ASSERT_EQ(describe(PresetChips::soundbanks(entries)), describe(pairwiseSoundbanks(entries))) << round;
+        ASSERT_EQ(PresetChips::tags(entries), pairwiseTags(entries)) << round;
+    }
+}
+
+// 20,000 sound banks and 60,000 tags, each seen again later in other letter case: the chips
+// offered are the first in display order, spelled and named as their first entries.
+TEST(PresetChips, ManyDistinctValuesOfferTheFirstChipsInDisplayOrder)
+{
+    constexpr int kBanks = 20000;
+    juce::Array<PresetEntry> entries;
+    const auto number = [](int n) { return juce::String(n).paddedLeft('0', 5); };
+    for (int i = 0; i < kBanks; ++i)
+    {
+        // Names run backwards against the keys, so that display order is not scan order.
+        const auto key = "key " + number(i), name = "Name " + number(kBanks - 1 - i);
+        entries.add(entry(i, "x", key.toRawUTF8(), name.toRawUTF8(),
+                          {"tag" + number(3 * i), "Tag" + number(3 * i + 1), "TAG" + number(3 * i + 2)}));
+    }
+    for (int i = 0; i < kBanks; ++i)
+    {
+        const auto key = "KEY " + number(i);
+        entries.add(entry(kBanks + i, "x", key.toRawUTF8(), "A later name", {"TAG" + number(3 * i)}));
+    }
+
+    const auto chips = PresetChips::soundbanks(entries);
+    ASSERT_EQ(chips.size(), static_cast<size_t>(PresetChips::kMostChips));
+    for (int i = 0; i < PresetChips::kMostChips; ++i)
+    {
+        const auto& chip = chips[static_cast<size_t>(i)];
+        ASSERT_EQ(chip.text, "Name " + number(i)) << i;
+        ASSERT_EQ(chip.value, "key " + number(kBanks - 1 - i)) << i;
+    }
+
+    const auto tags = PresetChips::tags(entries);
+    ASSERT_EQ(tags.size(), PresetChips::kMostChips);
+    const char* const spellings[] = {"tag", "Tag", "TAG"};
+    for (int i = 0; i < PresetChips::kMostChips; ++i)
+        ASSERT_EQ(tags[i], spellings[i % 3] + number(i)) << "the first spelling stays";
 }
 
 TEST(PresetChips, LabelsKeep28CharactersAndShortenLongerOnesFromTheFront)
