@@ -4,6 +4,7 @@
 // the host state carry them on, while a save over a file keeps the file's own.
 #pragma once
 
+#include "processor/KeptText.h"
 #include "processor/ParameterIds.h"
 
 #include <juce_core/juce_core.h>
@@ -13,13 +14,20 @@ namespace PresetDetails
 inline constexpr const char* names[] = {ParameterIds::author, ParameterIds::soundbank, ParameterIds::tags,
                                         ParameterIds::description};
 
-// The details the element carries, in the order of names; those it lacks are left out.
+// How many characters of the detail are kept (KeptText).
+inline int longest(const char* name)
+{
+    return juce::String(name) == ParameterIds::description ? KeptText::kLongestDescription : KeptText::kLongest;
+}
+
+// The details the element carries, in the order of names, each kept to its bound; those it lacks
+// are left out.
 inline juce::StringPairArray read(const juce::XmlElement& root)
 {
     juce::StringPairArray details(false);
     for (const auto* name : names)
         if (root.hasAttribute(name))
-            details.set(name, root.getStringAttribute(name));
+            details.set(name, KeptText::shortened(root.getStringAttribute(name), longest(name)));
     return details;
 }
 

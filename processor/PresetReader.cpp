@@ -3,6 +3,7 @@
 #include "engine/OutsideText.h"
 #include "engine/ParameterAccess.h"
 #include "engine/SynthEngine.h"
+#include "processor/KeptText.h"
 #include "processor/PresetDetails.h"
 #include "processor/PresetSections.h"
 #include "processor/QuibAudioProcessor.h"
@@ -75,7 +76,8 @@ void QuibAudioProcessor::applyDocument(const juce::XmlElement* element, Document
 
     if (isDocument)
     {
-        currentPresetName = element->getStringAttribute("presetName", "Default");
+        currentPresetName =
+            KeptText::shortened(element->getStringAttribute("presetName", "Default"), KeptText::kLongest);
         presetDetails = PresetDetails::read(*element);
         // A state names its preset's file; an older one, or one whose file is not here (a
         // project from another machine), leaves no path, and the editor finds the preset by

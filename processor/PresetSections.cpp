@@ -4,6 +4,7 @@
 #include "engine/modulation/FreeEnvelope.h"
 #include "engine/modulation/ModMatrix.h"
 #include "engine/sequencing/StepSequencer.h"
+#include "processor/KeptText.h"
 #include "processor/PresetLocks.h"
 
 #include <algorithm>
@@ -216,7 +217,7 @@ void readTuning(const juce::XmlElement& root, ParamListener& listener)
 
     if (const auto* element = root.getChildByName("tuningtable"))
     {
-        name = element->getStringAttribute("name");
+        name = KeptText::shortened(element->getStringAttribute("name"), KeptText::kLongest);
         int note = 0;
         for (const auto* entry : element->getChildIterator())
         {
