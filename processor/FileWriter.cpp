@@ -166,11 +166,6 @@ bool FileWriter::replaceWithText(const juce::File& target, const juce::String& t
     return replace(target, std::string_view(text.toRawUTF8(), text.getNumBytesAsUTF8()));
 }
 
-bool FileWriter::replace(const juce::File& target, const juce::XmlElement& document)
-{
-    return replaceWithText(target, document.toString());
-}
-
 bool FileWriter::syncFileSystemOf(const juce::File& folder)
 {
     const int dir = open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -43,12 +43,10 @@ public:
     // on the way.
     bool commit();
 
-    // The whole job: the bytes, the UTF-8 text or the document in the framework's default text
-    // form (declaration, indented elements, attributes wrapped after 60 columns, CR LF) replace
-    // the target, or nothing changes.
+    // The whole job: the bytes or the UTF-8 text replace the target, or nothing changes. A
+    // document is made into its file text first (DocumentText), within its reader's limit.
     static bool replace(const juce::File& target, std::string_view bytes, Sync sync = Sync::eachFile);
     static bool replaceWithText(const juce::File& target, const juce::String& text);
-    static bool replace(const juce::File& target, const juce::XmlElement& document);
 
     // Syncs everything written to the file system that holds folder; false when that failed.
     static bool syncFileSystemOf(const juce::File& folder);

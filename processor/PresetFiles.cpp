@@ -1,6 +1,7 @@
 // Preset files on disk, the host's state block and the preset browser's interface.
 #include "engine/OutsideText.h"
 #include "engine/SynthEngine.h"
+#include "processor/DocumentText.h"
 #include "processor/FileWriter.h"
 #include "processor/PresetDetails.h"
 #include "processor/PresetSections.h"
@@ -70,7 +71,9 @@ bool QuibAudioProcessor::savePreset(const juce::String& path)
     PresetDetails::write(*document, details);
 
     // The file is replaced whole or not at all: a failed save leaves the old preset as it was.
-    if (!FileWriter::replace(*file, *document))
+    // The details are kept to bounds that keep the text far inside what a preset file may be.
+    const auto text = DocumentText::fileText(*document, static_cast<size_t>(PresetText::kLargestFile));
+    if (!text || !FileWriter::replace(*file, *text))
     {
         currentPresetName = previousName;
         return false;

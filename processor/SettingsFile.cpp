@@ -1,5 +1,6 @@
 #include "processor/SettingsFile.h"
 
+#include "processor/DocumentText.h"
 #include "processor/FileWriter.h"
 
 namespace
@@ -80,7 +81,10 @@ bool SettingsFile::save()
         value->setAttribute(kNameAttribute, values.getAllKeys()[i]);
         value->setAttribute(kValueAttribute, values.getAllValues()[i]);
     }
-    if (!FileWriter::replace(file, document))
+    // A value read from the file can be written back longer (quotes and the like become
+    // references); a text the next start would not read leaves the file as it was.
+    const auto text = DocumentText::fileText(document, static_cast<size_t>(kLargestFile));
+    if (!text || !FileWriter::replace(file, *text))
         return false;
     needsWriting = false;
     return true;

@@ -18,6 +18,10 @@ public:
     // Saves pending changes.
     ~SettingsFile() override;
 
+    // A settings file holds a few short values; a larger one is not ours and is not read, so a
+    // save that would make one keeps the file as it was.
+    static constexpr juce::int64 kLargestFile = 1 << 20;
+
     const juce::File& getFile() const noexcept { return file; }
     bool needsToBeSaved() const;
     // Saves when a change is pending; false when that save failed.

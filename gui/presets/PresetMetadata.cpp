@@ -1,5 +1,6 @@
 #include "gui/presets/PresetMetadata.h"
 
+#include "processor/DocumentText.h"
 #include "processor/FileWriter.h"
 #include "processor/ParameterIds.h"
 #include "processor/PresetText.h"
@@ -41,8 +42,12 @@ WriteResult writeToFile(const juce::File& file, const Edit& edit)
     if (edit.description)
         document->setAttribute(ParameterIds::description, *edit.description);
 
-    // In the text form preset files are saved in; whole or not at all.
-    return FileWriter::replace(file, *document) ? WriteResult::written : WriteResult::writeFailed;
+    // In the text form preset files are saved in; whole or not at all, and only as a file that
+    // loads again.
+    const auto text = DocumentText::fileText(*document, static_cast<size_t>(PresetText::kLargestFile));
+    if (!text)
+        return WriteResult::tooLarge;
+    return FileWriter::replace(file, *text) ? WriteResult::written : WriteResult::writeFailed;
 }
 
 namespace
@@ -133,6 +138,9 @@ juce::String describe(WriteResult result)
             return "The preset file is gone.";
         case WriteResult::notParsed:
             return "The file does not hold a preset that can be read.";
+        case WriteResult::tooLarge:
+            return "Written back, the preset file would be larger than 4 MiB and could not be read again; it was "
+                   "left as it was.";
         case WriteResult::writeFailed:
             return "The preset file could not be written.";
     }

@@ -28,12 +28,15 @@ enum class WriteResult
     written,
     missing,   // no file at the path (a folder does not count)
     notParsed, // not a document we can read; left unchanged
+    tooLarge,  // written back it would be larger than a preset file may be; left unchanged
     writeFailed
 };
 
 // Sets the edited attributes on the file's root element (existing ones in place, new ones
 // after them) and writes the whole document back in the preset text form (declaration,
-// indented, attributes wrapped after 60 columns, CR LF). Written also when nothing was edited.
+// indented, attributes wrapped after 60 columns, CR LF). Written also when nothing was edited,
+// unless the text would be past the size a preset file is read up to: quotes, line ends and
+// letters beyond ASCII are written as references, several bytes each.
 WriteResult writeToFile(const juce::File& file, const Edit& edit);
 
 enum class RenameResult
