@@ -11,6 +11,7 @@
 #include "engine/tuning/TuningTable.h"
 #include "processor/PresetText.h"
 #include "processor/QuibAudioProcessor.h"
+#include "support/FullSections.h"
 #include "support/HostileFiles.h"
 #include "support/PresetFolders.h"
 #include "support/Watchdog.h"
@@ -269,23 +270,6 @@ TEST(XmlStructure, WhatTheScanLetsThroughTheParserNeverBuildsLarger)
     }
     EXPECT_GT(letThrough, 1000) << "the pieces should make many texts the scan takes";
 }
-// A host state with every section filled to its capacity: each MIDI controller mapped, every
-// matrix connection there may be, the most envelope points, and the details.
-std::string everySectionFull()
-{
-    std::string text = "<Quib-One version=\"6\" author=\"a\" soundbank=\"b\" tags=\"c d\" description=\"e\"><midimap>";
-    for (int controller = 0; controller < MidiLearnMap::numControllers; ++controller)
-        text += "<map param=\"volume\" controllernumber=\"" + std::to_string(controller) + "\"/>";
-    text += "</midimap><matrix>";
-    for (int i = 0; i < ModMatrix::maxConnections; ++i)
-        text += "<connection source=\"" + std::to_string(i % ModMatrix::numSources) + "\" target=\"" +
-                std::to_string(i / ModMatrix::numSources) + "\" amountsource=\"13\" snap=\"0\" modIntensity=\"0.7\"/>";
-    text += "</matrix><envelope>";
-    for (int i = 0; i < FreeEnvelope::capacity; ++i)
-        text += "<splinePoint centerPointX=\"" + std::to_string(i / (FreeEnvelope::capacity - 1.0)) + "\"/>";
-    return text + "</envelope></Quib-One>";
-}
-
 // Our largest documents, a host state with every section at its capacity as our own writer
 // writes it and the factory bank, stay far inside their limits, so that a later version's
 // presets (more parameters, larger sections, a larger bank) still pass the scan of this one.
@@ -293,7 +277,7 @@ TEST(XmlStructure, OurLargestDocumentsStayFarInsideTheLimits)
 {
     presetfolders::useFolderWithoutDefaultPreset();
     QuibAudioProcessor processor;
-    const auto full = hostilefiles::stateBlock(everySectionFull());
+    const auto full = hostilefiles::stateBlock(fullsections::document());
     processor.setStateInformation(full.data(), static_cast<int>(full.size()));
     juce::MemoryBlock state;
     processor.getStateInformation(state);

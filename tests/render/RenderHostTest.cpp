@@ -2,6 +2,7 @@
 // parameters in host order, a demo render writes a WAV of finite samples, parameter changes
 // and note expressions land where they are sent, and every kind of bad input ends the program
 // with a message and a non-zero exit code.
+#include "support/EscapedTexts.h"
 #include "support/ExpectedParameters.h"
 #include "support/HostileFileNames.h"
 #include "support/HostileFiles.h"
@@ -582,6 +583,44 @@ TEST_F(RenderHost, TheLargestStateTextLoadsThroughVst3AndOneByteMoreIsRefused)
             EXPECT_EQ(split(split(run.out, '\n').at(0), '\t').at(3), c.shows);
         else
             EXPECT_NE(run.err.find(c.shows), std::string::npos) << run.err;
+    }
+}
+
+// A project whose state text fills the largest size with a description of raw quotes (each
+// written back as the six bytes "&quot;") loads in every format, and what the plug-in hands the
+// host then loads again, with the same sound and the texts kept to their bounds: it was once
+// written as 67 MB, which no format reads, and the project reopened without its sound.
+TEST_F(RenderHost, AStateOfTextsWrittenLongerLoadsAgainInEveryFormat)
+{
+    writeText(dir / "quiet.brenor", "<Quib-One version=\"6\" volume=\"0.25\"/>"); // -24.08 dB
+    const auto saved =
+        render({"--plugin", BRENOR_CLAP_FILE, "--preset", "quiet.brenor", "--seconds", "0.01", "--save-state", "s"});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    const auto& quotes = escapedtexts::rows().front();
+    const auto filled =
+        escapedtexts::filled(stateofsize::textOf(readText(dir / "s")), quotes, 5000, stateofsize::kLargestText);
+    ASSERT_EQ(filled.size(), stateofsize::kLargestText);
+    writeText(dir / "filled.bin", hostilefiles::stateBlock(filled));
+
+    for (const auto& format : kFormats)
+    {
+        SCOPED_TRACE(format.name);
+        const auto first =
+            render({"--plugin", format.path, "--state", "filled.bin", "--seconds", "0.01", "--save-state", "back.bin"});
+        ASSERT_EQ(first.exitCode, 0) << first.err;
+        const auto back = readText(dir / "back.bin");
+        ASSERT_GT(back.size(), 9u);
+        EXPECT_LT(back.size(), size_t{1} << 20) << "the texts were kept to their bounds";
+        const auto text = stateofsize::textOf(back);
+        EXPECT_NE(text.find("description=\"&quot;&quot;"), std::string::npos);
+
+        const auto again =
+            render({"--plugin", format.path, "--state", "back.bin", "--seconds", "0.01", "--save-state", "again.bin"});
+        ASSERT_EQ(again.exitCode, 0) << again.err;
+        EXPECT_TRUE(readText(dir / "again.bin") == back) << "the same sound and texts";
+        const auto listed = render({"--plugin", format.path, "--state", "back.bin", "--list"});
+        ASSERT_EQ(listed.exitCode, 0) << listed.err;
+        EXPECT_EQ(split(split(listed.out, '\n').at(0), '\t').at(3), "-24.08 dB");
     }
 }
 
