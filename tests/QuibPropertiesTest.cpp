@@ -230,6 +230,29 @@ TEST(QuibProperties, UnreadableSettingsFileIsSetAside)
     }
 }
 
+// A value another program left in the settings file can be written back longer than it was read
+// (a quote as "&quot;"): a save whose file the next start would set aside as too large keeps the
+// file as it was, so the next start still finds every setting in it.
+TEST(QuibProperties, ASaveThatWouldOutgrowTheSettingsFileKeepsItAsItWas)
+{
+    const auto file = QuibPropertiesBase::settingsFile();
+    file.getParentDirectory().createDirectory();
+    const std::string text = "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"scale\" val=\"2\"/><VALUE "
+                             "name=\"other\" val='" +
+                             std::string(900000, '"') + "'/></PROPERTIES>";
+    ASSERT_TRUE(file.replaceWithData(text.data(), text.size()));
+    {
+        QuibProperties properties(nullptr, 0);
+        ASSERT_EQ(properties.getValue("scale", "none"), "2");
+        properties.setValue("scale", "3");
+    }
+    EXPECT_EQ(file.getSize(), static_cast<juce::int64>(text.size()));
+    QuibProperties again(nullptr, 0);
+    EXPECT_EQ(again.getValue("scale", "none"), "2");
+    EXPECT_EQ(again.getValue("other", "none").length(), 900000);
+    EXPECT_FALSE(file.getSiblingFile("Brenor.xml.unreadable").exists());
+}
+
 // Each unreadable settings file is set aside under a name of its own: a second one never replaces
 // the first, which may hold the user's only copy of their settings.
 TEST(QuibProperties, EverySetAsideSettingsFileIsKept)
