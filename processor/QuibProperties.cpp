@@ -131,9 +131,6 @@ juce::File findDefaultIn(const juce::File& folder, const juce::String& fileName,
     return {};
 }
 
-// The settings file is larger than this only when it is not ours: it holds a few short values.
-constexpr juce::int64 kLargestSettingsFile = 1 << 20;
-
 // What a start found under the settings file's name.
 struct SettingsRead
 {
@@ -190,7 +187,7 @@ SettingsRead readSettings(const juce::File& file)
 {
     if (file == juce::File())
         return {};
-    const auto contents = OutsideFile::read(file, kLargestSettingsFile);
+    const auto contents = OutsideFile::read(file, SettingsFile::kLargestFile);
     if (contents.outcome == OutsideFile::Outcome::missing)
         return {file, nullptr};
     if (contents.outcome == OutsideFile::Outcome::read)

@@ -538,9 +538,9 @@ TEST_F(RenderHost, Vst3StatesWhoseLayoutLiesNeitherCrashNorReadOutsideTheirBytes
 
 // A state file is the plug-in's block, as --save-state writes it, so the text's size decides what
 // loads through render and the VST3 (whose wrapper adds its own data only to what a host
-// stores): the largest text loads, and is saved back whole, though the wrapper's own state is a
-// third larger than the text; one of a byte more is refused by render from the file's size, and
-// by the plug-in when its block leaves out the closing zero, so that the file fits.
+// stores): the largest text loads, and is saved back with its preset name kept to its bound; one
+// of a byte more is refused by render from the file's size, and by the plug-in when its block
+// leaves out the closing zero, so that the file fits.
 TEST_F(RenderHost, TheLargestStateTextLoadsThroughVst3AndOneByteMoreIsRefused)
 {
     writeText(dir / "quiet.brenor", "<Quib-One version=\"6\" volume=\"0.25\"/>"); // -24.08 dB
@@ -557,7 +557,13 @@ TEST_F(RenderHost, TheLargestStateTextLoadsThroughVst3AndOneByteMoreIsRefused)
         const auto run = render({"--plugin", BRENOR_VST3_BUNDLE, "--state", "largest.bin", "--seconds", "0.01",
                                  "--save-state", "back.bin"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_TRUE(readText(dir / "back.bin") == largest) << "saved back as it was loaded";
+        // The name was lengthened at its start, so what is kept is the lengthening.
+        const std::string name = "presetName=\"";
+        const auto at = document.find(name) + name.size();
+        auto kept = document;
+        kept.replace(at, document.find('"', at) - at, std::string(4096, 'x'));
+        EXPECT_TRUE(readText(dir / "back.bin") == hostilefiles::stateBlock(kept))
+            << "saved back with the name's first 4,096 characters";
     }
 
     const auto largestFile = std::to_string(8 + stateofsize::kLargestText + 1);
