@@ -17,14 +17,21 @@ constexpr int kLongest = 4096;
 // Characters of a preset's description: pages of text.
 constexpr int kLongestDescription = 65536;
 
-// The text's first longest characters; the text itself when it is no longer. Counts no further
-// than the bound, so a text of megabytes costs what its kept part does.
-inline juce::String shortened(const juce::String& text, int longest)
+// The text's first longest characters, and in cut whether there were more; the text itself when
+// it is no longer. Counts no further than the bound, so a text of megabytes costs what its kept
+// part does.
+inline juce::String firstCharacters(const juce::String& text, int longest, bool& cut)
 {
-    const auto start = text.getCharPointer();
-    auto end = start;
+    auto end = text.getCharPointer();
     for (int i = 0; i < longest && !end.isEmpty(); ++i)
         ++end;
-    return end.isEmpty() ? text : juce::String(start, end);
+    cut = !end.isEmpty();
+    return cut ? juce::String(text.getCharPointer(), end) : text;
+}
+
+inline juce::String shortened(const juce::String& text, int longest)
+{
+    bool cut = false;
+    return firstCharacters(text, longest, cut);
 }
 } // namespace KeptText

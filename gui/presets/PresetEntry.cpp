@@ -1,5 +1,6 @@
 #include "gui/presets/PresetEntry.h"
 
+#include "processor/KeptText.h"
 #include "processor/ParameterIds.h"
 #include "processor/PresetText.h"
 
@@ -55,16 +56,16 @@ void PresetEntry::readMetadata()
         return;
 
     if (document->hasAttribute(ParameterIds::author))
-        author = PresetEntries::firstCharacters(document->getStringAttribute(ParameterIds::author), kLongestText,
-                                                shortened.author);
+        author = KeptText::firstCharacters(document->getStringAttribute(ParameterIds::author), kLongestText,
+                                           shortened.author);
     if (document->hasAttribute(ParameterIds::description))
-        description = PresetEntries::firstCharacters(document->getStringAttribute(ParameterIds::description),
-                                                     kLongestText, shortened.description);
+        description = KeptText::firstCharacters(document->getStringAttribute(ParameterIds::description), kLongestText,
+                                                shortened.description);
 
     const auto& bank = document->getStringAttribute(ParameterIds::soundbank);
     if (bank.isNotEmpty())
     {
-        soundbankKey = PresetEntries::firstCharacters(bank, kLongestText, shortened.soundbank);
+        soundbankKey = KeptText::firstCharacters(bank, kLongestText, shortened.soundbank);
         soundbank = soundbankKey;
     }
 
@@ -97,15 +98,6 @@ juce::String PresetEntry::getFavouriteKey() const
 
 namespace PresetEntries
 {
-juce::String firstCharacters(const juce::String& text, int longest, bool& cut)
-{
-    auto end = text.getCharPointer();
-    for (int i = 0; i < longest && !end.isEmpty(); ++i)
-        ++end;
-    cut = !end.isEmpty();
-    return cut ? juce::String(text.getCharPointer(), end) : text;
-}
-
 CaseFoldedSet::CaseFoldedSet(const juce::StringArray& texts)
 {
     folded.reserve(static_cast<size_t>(texts.size()));

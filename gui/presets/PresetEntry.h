@@ -67,10 +67,6 @@ struct PresetEntry
 
 namespace PresetEntries
 {
-// The first longest characters of text, and whether there were more; the rest of the text is
-// never walked.
-juce::String firstCharacters(const juce::String& text, int longest, bool& cut);
-
 // Texts looked up ignoring letter case exactly as juce::String::equalsIgnoreCase compares them
 // (upper case character by character): each folded once and sorted, one binary search per
 // lookup, so that two long lists from outside never meet pairwise.

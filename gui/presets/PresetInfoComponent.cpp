@@ -1,6 +1,7 @@
 #include "gui/presets/PresetInfoComponent.h"
 
 #include "gui/presets/QuibPresetListBox.h"
+#include "processor/KeptText.h"
 
 namespace
 {
@@ -83,7 +84,7 @@ void PresetInfoComponent::showEntry()
 
     const auto showCut = [this](Field field, const juce::String& text, bool cutAtRead) {
         bool cut = false;
-        const auto shown = PresetEntries::firstCharacters(text, kLongestShown[field], cut);
+        const auto shown = KeptText::firstCharacters(text, kLongestShown[field], cut);
         show(field, shown, !cut && !cutAtRead);
     };
     showCut(author, entry.author, entry.shortened.author);

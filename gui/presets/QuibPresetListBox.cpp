@@ -1,6 +1,7 @@
 #include "gui/presets/QuibPresetListBox.h"
 
 #include "BinaryData.h"
+#include "processor/KeptText.h"
 
 #include <algorithm>
 
@@ -273,11 +274,11 @@ void QuibPresetListBox::paintCell(juce::Graphics& g, int rowNumber, int columnId
     juce::String text;
     bool cut = false;
     if (columnId == PresetOrder::nameColumn)
-        text = PresetEntries::firstCharacters(entry.name, kLongestCellText, cut);
+        text = KeptText::firstCharacters(entry.name, kLongestCellText, cut);
     else if (columnId == PresetOrder::tagsColumn)
         text = entry.tagText(kLongestCellText);
     else if (columnId == PresetOrder::soundbankColumn)
-        text = PresetEntries::firstCharacters(entry.soundbank, kLongestCellText, cut);
+        text = KeptText::firstCharacters(entry.soundbank, kLongestCellText, cut);
     else
         return;
     g.drawText(text, 20, 0, width - 4, height, juce::Justification::centredLeft, true);
