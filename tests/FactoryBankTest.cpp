@@ -230,12 +230,29 @@ protected:
         if (reached != step || --remaining != 0)
             return;
         pid_t forked = -1;
-        if (keepAlive >= 0 && (forked = fork()) == 0)
+        // The child tells when its fork has returned, so that it has dropped what it should
+        // before this start reports: a child not yet scheduled still holds copies of everything.
+        int started[2] = {-1, -1};
+        if (keepAlive >= 0 && (pipe(started) != 0 || (forked = fork()) < 0))
+            _exit(5);
+        if (forked == 0)
         {
-            char c;
+            close(started[0]);
+            char c = 'x';
+            if (write(started[1], &c, 1) != 1)
+                _exit(6);
+            close(started[1]);
             while (read(keepAlive, &c, 1) < 0 && errno == EINTR)
             {}
             _exit(0);
+        }
+        if (forked > 0)
+        {
+            close(started[1]);
+            char c;
+            while (read(started[0], &c, 1) < 0 && errno == EINTR)
+            {}
+            close(started[0]);
         }
         const auto line = where.getFullPathName().toStdString() + "\t" + std::to_string(forked) + "\n";
         if (write(parent, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
