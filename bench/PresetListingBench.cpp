@@ -19,6 +19,7 @@
 // the whole editor open at a browser scale, and one paint of the panel after it.
 //
 //     brenor_gui_bench [--benchmark_repetitions=N] [--benchmark_filter=Chips/]
+#include "PeakMemory.h"
 #include "gui/mainpanel/SubComponent.h"
 #include "gui/presets/PresetChips.h"
 #include "gui/presets/QuibFilterView.h"
@@ -40,7 +41,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -298,16 +298,6 @@ struct ChipViews : juce::ChangeListener
     QuibFilterView tags{this, QuibPresetBrowserComponent::kDefaultScale};
 };
 
-// A line of /proc/self/status, in kB.
-long statusKb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(line.find(':') + 1));
-    return -1;
-}
-
 juce::Array<PresetEntry> scannedEntries(const juce::File& folder)
 {
     PresetCatalogue catalogue(folder, "brenor");
@@ -322,15 +312,14 @@ int measureChips(const juce::File& folder)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     ChipViews views;
-    malloc_trim(0);
-    const long beforeKb = statusKb("VmRSS:");
-    if (!(std::ofstream("/proc/self/clear_refs") << "5"))
+    const long beforeKb = peakmemory::restart();
+    if (beforeKb < 0)
         return 1;
     const auto entries = scannedEntries(folder);
-    std::printf("scan %ld %ld\n", statusKb("VmHWM:"), beforeKb);
+    std::printf("scan %ld %ld\n", peakmemory::peakKb(), beforeKb);
     std::fflush(stdout);
     views.show(entries);
-    std::printf("chips %ld %d\n", statusKb("VmHWM:"), views.chips());
+    std::printf("chips %ld %d\n", peakmemory::peakKb(), views.chips());
     return 0;
 }
 

@@ -22,6 +22,7 @@
 #include "../tests/support/TemporaryHome.h"
 #include "../tests/support/XmlTreeCounts.h"
 #include "BinaryData.h"
+#include "PeakMemory.h"
 #include "processor/PresetSections.h"
 #include "processor/PresetText.h"
 #include "processor/QuibAudioProcessor.h"
@@ -35,7 +36,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <malloc.h>
 #include <map>
 #include <set>
 #include <sstream>
@@ -386,16 +386,6 @@ const std::string& baseOf(Load load)
     return bases.at(load);
 }
 
-// A line of /proc/self/status, in kB.
-long statusKb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(line.find(':') + 1));
-    return -1;
-}
-
 struct Measure
 {
     double seconds = 0.0;
@@ -429,9 +419,8 @@ Measure loadOnce(const Shape& shape, const Size& size)
         const float before = volume->getValue();
         // What was freed goes back to the system first, so that the memory before the load is
         // what the process holds, and the high-water mark starts again from it.
-        malloc_trim(0);
-        const long beforeKb = statusKb("VmRSS:");
-        if (!(std::ofstream("/proc/self/clear_refs") << "5"))
+        const long beforeKb = peakmemory::restart();
+        if (beforeKb < 0)
             return std::string();
         const auto start = std::chrono::steady_clock::now();
         bool loaded = false;
@@ -445,7 +434,7 @@ Measure loadOnce(const Shape& shape, const Size& size)
             loaded = processor.loadPresetFile(file.getFullPathName());
         }
         const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-        const long peakKb = statusKb("VmHWM:");
+        const long peakKb = peakmemory::peakKb();
         std::ostringstream out;
         out << seconds.count() << ' ' << peakKb << ' ' << beforeKb << ' ' << loaded;
         return out.str();

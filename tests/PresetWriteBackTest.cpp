@@ -32,7 +32,7 @@ bool loadState(QuibAudioProcessor& processor, const std::string& text)
 
 juce::String times(const std::string& character, int count)
 {
-    return juce::String::fromUTF8(escapedtexts::repeated(character, static_cast<size_t>(count)).c_str());
+    return juce::String::fromUTF8(hostilefiles::repeated(character, static_cast<size_t>(count)).c_str());
 }
 
 // The texts the state carries are those of the row, each kept to its bound.
@@ -77,11 +77,11 @@ protected:
 TEST_F(PresetWriteBack, EveryTextAtItsBoundStaysFarInsideThePresetFileLimit)
 {
     const std::string costliest = "\xf4\x8f\xbf\xbf"; // U+10FFFF, written "&#1114111;"
-    const auto shortText = escapedtexts::repeated(costliest, KeptText::kLongest + 1);
+    const auto shortText = hostilefiles::repeated(costliest, KeptText::kLongest + 1);
     std::string texts;
     for (const auto* name : {"presetName", "author", "soundbank", "tags"})
         texts += std::string(" ") + name + "=\"" + shortText + "\"";
-    texts += " description=\"" + escapedtexts::repeated(costliest, KeptText::kLongestDescription + 1) + "\"";
+    texts += " description=\"" + hostilefiles::repeated(costliest, KeptText::kLongestDescription + 1) + "\"";
     ASSERT_TRUE(loadState(*processor, fullsections::document(texts, shortText)));
 
     const auto file = temporaryFolder().getChildFile("Largest.brenor");

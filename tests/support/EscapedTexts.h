@@ -5,6 +5,8 @@
 // Plain C++, for the CLAP, VST2 and render host tests too.
 #pragma once
 
+#include "HostileFiles.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -44,15 +46,6 @@ inline const std::vector<const char*>& rootTexts()
     return names;
 }
 
-inline std::string repeated(const std::string& piece, size_t times)
-{
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (size_t i = 0; i < times; ++i)
-        text += piece;
-    return text;
-}
-
 // The document without the attribute (name="..." with its leading blank) where it first stands.
 inline std::string withoutAttribute(std::string document, const std::string& name)
 {
@@ -79,7 +72,7 @@ inline std::string filled(const std::string& document, const Row& row, size_t sh
     text = text.substr(0, tuning) + withoutAttribute(text.substr(tuning), "name");
 
     const auto value = [&row](const std::string& content) { return row.quote + content + row.quote; };
-    const auto shortText = repeated(row.piece, shortTexts);
+    const auto shortText = hostilefiles::repeated(row.piece, shortTexts);
     text.insert(text.find("<tuningtable") + 12, " name=" + value(shortText));
     std::string attributes;
     for (const auto* name : rootTexts())
@@ -92,7 +85,8 @@ inline std::string filled(const std::string& document, const Row& row, size_t sh
     if (fixed > size)
         return {};
     const auto room = size - fixed;
-    attributes += repeated(row.piece, room / row.piece.size()) + std::string(room % row.piece.size(), 'x');
+    attributes +=
+        hostilefiles::repeated(row.piece, room / row.piece.size()) + std::string(room % row.piece.size(), 'x');
     attributes += row.quote;
     text.insert(root, attributes);
     return text;
