@@ -21,8 +21,8 @@
 //     brenor_gui_bench [--benchmark_repetitions=N] [--benchmark_filter=Chips/]
 #include "PeakMemory.h"
 #include "gui/mainpanel/SubComponent.h"
-#include "gui/presets/PresetChips.h"
 #include "gui/presets/QuibFilterView.h"
+#include "gui/presets/QuibPresetBrowserComponent.h"
 #include "gui/presets/ToolbarComponent.h"
 #include "gui/widgets/QuibAudioProcessorEditor.h"
 #include "gui/widgets/QuibLookAndFeel.h"
@@ -279,17 +279,10 @@ struct ChipViews : juce::ChangeListener
 
     void changeListenerCallback(juce::ChangeBroadcaster*) override {}
 
-    // As QuibPresetBrowserComponent::updateFilterLists does.
+    // As the browser's timer does after a scan.
     void show(const juce::Array<PresetEntry>& entries)
     {
-        juce::StringArray keys, names;
-        for (const auto& chip : PresetChips::soundbanks(entries))
-        {
-            keys.add(chip.value);
-            names.add(chip.text);
-        }
-        soundbanks.getList().setItems(keys, names);
-        tags.setItems(PresetChips::tags(entries));
+        QuibPresetBrowserComponent::showChips(soundbanks, tags, entries);
     }
 
     int chips() { return soundbanks.getList().getNumChips() + tags.getList().getNumChips(); }

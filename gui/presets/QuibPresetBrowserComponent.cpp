@@ -283,16 +283,21 @@ void QuibPresetBrowserComponent::updateFilterLists()
         return;
     presetListBox->listUpdated = false;
 
-    const auto& entries = presetListBox->allEntries();
+    showChips(*soundbankFilterView, *tagFilterView, presetListBox->allEntries());
+    presetListBox->selectRowForPath(presetInterface.getCurrentPresetPath());
+}
+
+void QuibPresetBrowserComponent::showChips(QuibFilterView& soundbankView, QuibFilterView& tagView,
+                                           const juce::Array<PresetEntry>& entries)
+{
     juce::StringArray keys, names;
     for (const auto& chip : PresetChips::soundbanks(entries))
     {
         keys.add(chip.value);
         names.add(chip.text);
     }
-    soundbankFilterView->getList().setItems(keys, names);
-    tagFilterView->setItems(PresetChips::tags(entries));
-    presetListBox->selectRowForPath(presetInterface.getCurrentPresetPath());
+    soundbankView.getList().setItems(keys, names);
+    tagView.setItems(PresetChips::tags(entries));
 }
 
 void QuibPresetBrowserComponent::applyFilterSelection()

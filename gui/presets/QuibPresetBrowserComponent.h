@@ -62,6 +62,9 @@ public:
     // After a scan was taken over (and only while showing): new chip lists, then the current
     // preset's row selected.
     void updateFilterLists();
+    // The sound-bank and tag chips of the entries, all unselected, into the two views.
+    static void showChips(QuibFilterView& soundbankView, QuibFilterView& tagView,
+                          const juce::Array<PresetEntry>& entries);
     // Takes the favourites toggle and the selected chips into the table's filters, filters,
     // and selects the current preset's row again.
     void applyFilterSelection();
