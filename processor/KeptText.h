@@ -3,7 +3,7 @@
 // ten bytes for one character ("&quot;" for a quote, "&#1114111;" for the last code point), so a
 // text read whole from a document at its size limit could be written back far past it, and the
 // saved project or preset would never load again. Each text is kept to a bound instead: with every
-// text at its bound and made of the costliest characters, our largest document stays well under a
+// text at its bound and made of the costliest characters, our largest document stays under a
 // quarter of the preset file's limit.
 #pragma once
 

@@ -70,6 +70,29 @@ protected:
     }
 
     std::unique_ptr<QuibAudioProcessor> fresh() { return std::make_unique<QuibAudioProcessor>(); }
+
+    // Loads the row's document as a host state into first; the state it then hands the host
+    // carries the row's texts at their bounds and loads in a fresh plug-in, which hands back the
+    // same. Returns that fresh one, or none when a step failed.
+    std::unique_ptr<QuibAudioProcessor> expectStateLoadsAgain(QuibAudioProcessor& first, const std::string& text,
+                                                              const escapedtexts::Row& row)
+    {
+        if (!loadState(first, text))
+        {
+            ADD_FAILURE() << "the document does not load as a host state";
+            return nullptr;
+        }
+        const auto written = stateText(first);
+        expectKeptTexts(written, row, true);
+        auto second = fresh();
+        if (!loadState(*second, written))
+        {
+            ADD_FAILURE() << "the state written back does not load";
+            return nullptr;
+        }
+        EXPECT_EQ(stateText(*second), written);
+        return second;
+    }
 };
 
 // Every free text at its bound, made of the character the writer spells out longest, with every
@@ -108,15 +131,7 @@ TEST_F(PresetWriteBack, APresetOrStateAtTheFileLimitIsWrittenBackSoItLoadsAgain)
         ASSERT_EQ(original.getSize(), static_cast<juce::int64>(size));
 
         // As a host state: what the plug-in hands the host loads in a fresh one.
-        {
-            auto first = fresh();
-            ASSERT_TRUE(loadState(*first, text));
-            const auto written = stateText(*first);
-            expectKeptTexts(written, row, true);
-            auto second = fresh();
-            ASSERT_TRUE(loadState(*second, written));
-            EXPECT_EQ(stateText(*second), written);
-        }
+        ASSERT_NE(expectStateLoadsAgain(*fresh(), text, row), nullptr);
 
         // As a preset file: saved under a new name and over itself, it loads again.
         // A new file takes the details of the preset loaded; one saved over keeps its own.
@@ -147,12 +162,8 @@ TEST_F(PresetWriteBack, AStateAtItsLimitIsWrittenBackSoItLoadsAgain)
     const auto text =
         escapedtexts::filled(soundDocument(), row, KeptText::kLongest + 100, PresetText::kLargestStateText);
     ASSERT_EQ(text.size(), PresetText::kLargestStateText);
-    ASSERT_TRUE(loadState(*processor, text));
-    const auto written = stateText(*processor);
-    expectKeptTexts(written, row, true);
-    auto second = fresh();
-    ASSERT_TRUE(loadState(*second, written));
-    EXPECT_EQ(stateText(*second), written);
+    const auto second = expectStateLoadsAgain(*processor, text, row);
+    ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->getEditorModel().parameterValue(ParamId::volume), 0.25f);
 }
 
