@@ -18,7 +18,7 @@ struct PresetCatalogue::ScanResult
     uint64_t generation = 0;
     juce::Array<PresetEntry> entries;
     juce::StringArray favouriteLines;
-    bool favouritesReadable = true;
+    PresetFavourites::Unread favouritesUnread = PresetFavourites::Unread::no;
 };
 
 class PresetCatalogue::ScanJob : public juce::ThreadPoolJob
@@ -42,10 +42,9 @@ public:
         owner.gate.pass(stale);
         if (stale())
             return jobHasFinished;
-        const auto lines = PresetFavourites::readLines(owner.favouritesFile());
-        result->favouritesReadable = lines.has_value();
-        if (lines)
-            result->favouriteLines = *lines;
+        auto favouritesRead = PresetFavourites::readLines(owner.favouritesFile());
+        result->favouritesUnread = favouritesRead.unread;
+        result->favouriteLines = std::move(favouritesRead.lines);
         const auto files = given.has_value()                ? *given
                            : owner.sharedListing != nullptr ? owner.sharedListing->listNow(owner.presetsRoot, stale)
                                                             : PresetFiles::list(owner.presetsRoot, owner.extension);
@@ -150,7 +149,7 @@ bool PresetCatalogue::takeOverFinishedScan()
         return false;
 
     allEntries = std::move(result->entries);
-    favouritesReadable = result->favouritesReadable;
+    unreadFavourites = result->favouritesUnread;
     keptFavouriteLines = PresetFavourites::unmatchedLines(result->favouriteLines, allEntries);
     takenOverGeneration = result->generation;
     if (onScanTakenOver)
@@ -208,10 +207,42 @@ PresetCatalogue::FavouritesWrite PresetCatalogue::setFavourite(int index, bool f
 PresetCatalogue::FavouritesWrite PresetCatalogue::writeFavourites()
 {
     // Before a scan result arrived the entries are empty: writing then would empty the file.
-    if (!hasScanResult() || isScanPending() || !favouritesReadable)
+    if (!hasScanResult() || isScanPending())
         return FavouritesWrite::notNow;
+    if (unreadFavourites != PresetFavourites::Unread::no)
+        return FavouritesWrite::notRead;
     const auto text = PresetFavourites::fileText(allEntries, keptFavouriteLines);
-    return PresetFavourites::write(favouritesFile(), text) ? FavouritesWrite::written : FavouritesWrite::failed;
+    if (!text)
+        return FavouritesWrite::tooLarge;
+    return PresetFavourites::write(favouritesFile(), *text) ? FavouritesWrite::written : FavouritesWrite::failed;
+}
+
+bool PresetCatalogue::favouritesFit(const juce::Array<PresetEntry>& entries) const
+{
+    return PresetFavourites::fileText(entries, keptFavouriteLines).has_value();
+}
+
+juce::String PresetCatalogue::describe(FavouritesWrite result) const
+{
+    const auto named = "The favourites file " + favouritesFile().getFullPathName().quoted();
+    switch (result)
+    {
+        case FavouritesWrite::written:
+        case FavouritesWrite::unchanged:
+            break;
+        case FavouritesWrite::notNow:
+            return "The favourites can be changed once the presets folder has been read.";
+        case FavouritesWrite::notRead:
+            return PresetFavourites::describe(unreadFavourites, favouritesFile()) +
+                   " It was left as it is; the stars can be changed once it can be read and the presets are "
+                   "reloaded.";
+        case FavouritesWrite::tooLarge:
+            return named + " would be larger than " + PresetFavourites::largestFileText +
+                   " and could not be read again; it was left as it was.";
+        case FavouritesWrite::failed:
+            return named + " could not be written.";
+    }
+    return {};
 }
 
 PresetCatalogue::MetadataSave PresetCatalogue::saveMetadata(const juce::StringArray& paths,
@@ -224,7 +255,47 @@ PresetCatalogue::MetadataSave PresetCatalogue::saveMetadata(const juce::StringAr
     const auto pathAt = [this](int position) -> const juce::String& { return allEntries.getReference(position).path; };
     std::stable_sort(byPath.begin(), byPath.end(), [&](int a, int b) { return pathAt(a) < pathAt(b); });
 
+    const auto positionsOf = [&](const juce::String& path) {
+        const auto first = std::lower_bound(byPath.begin(), byPath.end(), path,
+                                            [&](int position, const juce::String& p) { return pathAt(position) < p; });
+        auto end = first;
+        while (end != byPath.end() && pathAt(*end) == path)
+            ++end;
+        return std::make_pair(first, end);
+    };
+
+    // A favourite's key follows its sound bank and first tag: the favourites file must take the
+    // keys after the save before any preset is written.
     MetadataSave save;
+    juce::XmlElement edited("edit");
+    PresetMetadata::applyEdit(edited, edit);
+    std::vector<std::pair<int, juce::String>> favouriteKeys; // position, key before the save
+    std::optional<juce::Array<PresetEntry>> after;
+    for (const auto& path : paths)
+    {
+        const auto [first, end] = positionsOf(path);
+        for (auto at = first; at != end; ++at)
+        {
+            const auto& entry = allEntries.getReference(*at);
+            if (!entry.favourite)
+                continue;
+            favouriteKeys.emplace_back(*at, entry.getFavouriteKey());
+            auto predicted = entry;
+            predicted.takeMetadata(edited);
+            if (predicted.getFavouriteKey() == favouriteKeys.back().second)
+                continue;
+            if (!after)
+                after = allEntries;
+            after->getReference(*at) = predicted;
+        }
+    }
+    if (after && !favouritesFit(*after))
+    {
+        save.refused = true;
+        save.favourites = FavouritesWrite::tooLarge;
+        return save;
+    }
+
     for (const auto& path : paths)
     {
         const auto file = juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File();
@@ -241,12 +312,15 @@ PresetCatalogue::MetadataSave PresetCatalogue::saveMetadata(const juce::StringAr
         else
             save.failures.add({path, result});
 
-        auto at = std::lower_bound(byPath.begin(), byPath.end(), path,
-                                   [&](int position, const juce::String& p) { return pathAt(position) < p; });
-        for (; at != byPath.end() && pathAt(*at) == path; ++at)
+        const auto [first, end] = positionsOf(path);
+        for (auto at = first; at != end; ++at)
             allEntries.getReference(*at).readMetadata();
     }
-    save.favourites = writeFavourites();
+    // Re-read, as the files now are.
+    const bool keysChanged = std::any_of(favouriteKeys.begin(), favouriteKeys.end(), [this](const auto& before) {
+        return allEntries.getReference(before.first).getFavouriteKey() != before.second;
+    });
+    save.favourites = keysChanged ? writeFavourites() : FavouritesWrite::unchanged;
     return save;
 }
 
@@ -256,17 +330,36 @@ PresetCatalogue::RenameOutcome PresetCatalogue::renameEntry(const juce::String& 
     if (!juce::File::isAbsolutePath(path))
         return outcome;
 
+    // The first entry of that path follows the file; a favourite's key takes the new name, and
+    // the favourites file must take it before the file moves.
+    int position = -1;
+    for (int i = 0; i < allEntries.size() && position < 0; ++i)
+        if (allEntries.getReference(i).path == path)
+            position = i;
+    const bool favourite = position >= 0 && allEntries.getReference(position).favourite;
+    if (favourite)
+    {
+        const auto planned = PresetMetadata::check(juce::File(path), newName);
+        if (planned.result == PresetMetadata::RenameResult::renamed)
+        {
+            auto after = allEntries;
+            PresetEntries::updatePath(after.getReference(position), presetsRoot, planned.file.getFullPathName());
+            if (!favouritesFit(after))
+            {
+                outcome.refused = true;
+                outcome.favourites = FavouritesWrite::tooLarge;
+                return outcome;
+            }
+        }
+    }
+
     outcome.rename = PresetMetadata::rename(juce::File(path), newName);
     if (outcome.rename.result != PresetMetadata::RenameResult::renamed)
         return outcome;
-
-    const auto newPath = outcome.rename.file.getFullPathName();
-    for (auto& entry : allEntries)
-        if (entry.path == path)
-        {
-            PresetEntries::updatePath(entry, presetsRoot, newPath);
-            break;
-        }
-    outcome.favourites = writeFavourites();
+    if (position >= 0)
+        PresetEntries::updatePath(allEntries.getReference(position), presetsRoot,
+                                  outcome.rename.file.getFullPathName());
+    if (favourite)
+        outcome.favourites = writeFavourites();
     return outcome;
 }

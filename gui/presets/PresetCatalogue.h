@@ -14,11 +14,13 @@
 // takeOverFinishedScan() from its timer instead; it does the same at once.
 //
 // Favourites file: never written before the first scan result was taken over, nor while a scan
-// is pending (the entries are empty then), nor when the file could not be read at the scan.
-// Lines that matched no scanned preset are kept at every write.
+// is pending (the entries are empty then), nor when the file could not be read at the scan,
+// nor beyond the size it is read up to: a change that would outgrow it is refused before
+// anything changed. Lines that matched no scanned preset are kept at every write.
 #pragma once
 
 #include "gui/presets/PresetEntry.h"
+#include "gui/presets/PresetFavourites.h"
 #include "gui/presets/PresetMetadata.h"
 #include "gui/presets/WorkGate.h"
 
@@ -87,7 +89,10 @@ public:
     enum class FavouritesWrite
     {
         written,
-        notNow, // no scan result taken over yet, a scan pending, or the file was unreadable
+        unchanged, // no favourite's key changed, so the file was left as it is
+        notNow,    // no scan result taken over yet, or a scan pending
+        notRead,   // the file was not read at the scan (favouritesUnread() says why)
+        tooLarge,  // the file would be larger than it is read up to
         failed
     };
     // Marks or unmarks the entry with that index and writes the file. When the write does not
@@ -95,6 +100,11 @@ public:
     FavouritesWrite setFavourite(int index, bool favourite);
     // Writes the file from the entries' marks and the kept lines.
     FavouritesWrite writeFavourites();
+    // Why the file was not read at the scan taken over last.
+    PresetFavourites::Unread favouritesUnread() const { return unreadFavourites; }
+    // For the user, naming the file: why a write did not happen (empty for written and
+    // unchanged).
+    juce::String describe(FavouritesWrite result) const;
 
     struct MetadataSave
     {
@@ -104,21 +114,27 @@ public:
         // A file was missing: the files after it were not touched and the favourites file was
         // not written.
         bool stoppedAtMissingFile = false;
-        FavouritesWrite favourites = FavouritesWrite::notNow;
+        // Refused before any file was written: favourites says tooLarge.
+        bool refused = false;
+        FavouritesWrite favourites = FavouritesWrite::unchanged;
     };
     // Writes the edit into each file in order, stops at the first missing one, re-reads the
-    // entries of every path it reached, then writes the favourites file (a new sound bank or
-    // first tag changes a favourite's key).
+    // entries of every path it reached, then writes the favourites file when a favourite's key
+    // changed (a new sound bank or first tag). When those keys would make the favourites file
+    // larger than it is read up to, no file is written and favourites says tooLarge.
     MetadataSave saveMetadata(const juce::StringArray& paths, const PresetMetadata::Edit& edit);
 
     struct RenameOutcome
     {
         PresetMetadata::Rename rename;
-        FavouritesWrite favourites = FavouritesWrite::notNow; // only after a rename
+        // Refused before anything moved (rename is not looked at): favourites says tooLarge.
+        bool refused = false;
+        // What the write after a rename did.
+        FavouritesWrite favourites = FavouritesWrite::unchanged;
     };
     // Renames the file of the entry at path; on success the entry follows the new file (same
-    // sound bank, tags and mark) and the favourites file is written. Refused or failed: nothing
-    // changed.
+    // sound bank, tags and mark) and the favourites file is written when the entry is a
+    // favourite. Refused or failed: nothing changed.
     RenameOutcome renameEntry(const juce::String& path, const juce::String& newName);
 
 private:
@@ -128,13 +144,16 @@ private:
     void handleAsyncUpdate() override;
     void publish(std::unique_ptr<ScanResult> result);
     uint64_t startScan(std::optional<juce::Array<juce::File>> files);
+    // Whether the favourites file could take the keys of these entries (in place of the
+    // current ones).
+    bool favouritesFit(const juce::Array<PresetEntry>& entries) const;
 
     const juce::File presetsRoot;
     const juce::String extension;
     juce::Array<PresetEntry> allEntries;
     // Lines of the favourites file that matched no entry when the scan was taken over.
     juce::StringArray keptFavouriteLines;
-    bool favouritesReadable = false;
+    PresetFavourites::Unread unreadFavourites = PresetFavourites::Unread::no;
 
     std::atomic<uint64_t> latestGeneration{0};
     std::atomic<bool> scanRunning{false};

@@ -52,25 +52,28 @@ void PresetEntry::readMetadata()
     if (path.isEmpty() || !juce::File::isAbsolutePath(path))
         return;
     const auto document = PresetText::parse(juce::File(path));
-    if (document == nullptr)
-        return;
+    if (document != nullptr)
+        takeMetadata(*document);
+}
 
-    if (document->hasAttribute(ParameterIds::author))
-        author = KeptText::firstCharacters(document->getStringAttribute(ParameterIds::author), kLongestText,
-                                           shortened.author);
-    if (document->hasAttribute(ParameterIds::description))
-        description = KeptText::firstCharacters(document->getStringAttribute(ParameterIds::description), kLongestText,
+void PresetEntry::takeMetadata(const juce::XmlElement& root)
+{
+    if (root.hasAttribute(ParameterIds::author))
+        author =
+            KeptText::firstCharacters(root.getStringAttribute(ParameterIds::author), kLongestText, shortened.author);
+    if (root.hasAttribute(ParameterIds::description))
+        description = KeptText::firstCharacters(root.getStringAttribute(ParameterIds::description), kLongestText,
                                                 shortened.description);
 
-    const auto& bank = document->getStringAttribute(ParameterIds::soundbank);
+    const auto& bank = root.getStringAttribute(ParameterIds::soundbank);
     if (bank.isNotEmpty())
     {
         soundbankKey = KeptText::firstCharacters(bank, kLongestText, shortened.soundbank);
         soundbank = soundbankKey;
     }
 
-    if (document->hasAttribute(ParameterIds::tags))
-        tags = firstTags(document->getStringAttribute(ParameterIds::tags), shortened.tags);
+    if (root.hasAttribute(ParameterIds::tags))
+        tags = firstTags(root.getStringAttribute(ParameterIds::tags), shortened.tags);
 }
 
 juce::String PresetEntry::tagText(int longest) const

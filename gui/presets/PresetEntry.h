@@ -56,6 +56,8 @@ struct PresetEntry
     // unparsable file changes nothing; a missing attribute keeps the field and its mark (an
     // empty "soundbank" too). Safe on any thread for an entry only it reaches.
     void readMetadata();
+    // The same from a document's root element, whatever its tag.
+    void takeMetadata(const juce::XmlElement& root);
 
     // The tags joined by blanks, at most longest characters of them (only those are joined).
     juce::String tagText(int longest) const;

@@ -25,6 +25,18 @@ juce::String normaliseTags(const juce::String& typed)
     return tags.joinIntoString(" ");
 }
 
+void applyEdit(juce::XmlElement& root, const Edit& edit)
+{
+    if (edit.author)
+        root.setAttribute(ParameterIds::author, edit.author->trim());
+    if (edit.soundbank)
+        root.setAttribute(ParameterIds::soundbank, edit.soundbank->trim());
+    if (edit.tags)
+        root.setAttribute(ParameterIds::tags, normaliseTags(*edit.tags));
+    if (edit.description)
+        root.setAttribute(ParameterIds::description, *edit.description);
+}
+
 WriteResult writeToFile(const juce::File& file, const Edit& edit)
 {
     if (!file.existsAsFile())
@@ -33,14 +45,7 @@ WriteResult writeToFile(const juce::File& file, const Edit& edit)
     if (document == nullptr)
         return WriteResult::notParsed;
 
-    if (edit.author)
-        document->setAttribute(ParameterIds::author, edit.author->trim());
-    if (edit.soundbank)
-        document->setAttribute(ParameterIds::soundbank, edit.soundbank->trim());
-    if (edit.tags)
-        document->setAttribute(ParameterIds::tags, normaliseTags(*edit.tags));
-    if (edit.description)
-        document->setAttribute(ParameterIds::description, *edit.description);
+    applyEdit(*document, edit);
 
     // In the text form preset files are saved in; whole or not at all, and only as a file that
     // loads again.

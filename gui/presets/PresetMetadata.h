@@ -23,6 +23,9 @@ struct Edit
     std::optional<juce::String> description; // stored exactly as typed
 };
 
+// Sets the edited attributes on a preset's root element, as writeToFile stores them.
+void applyEdit(juce::XmlElement& root, const Edit& edit);
+
 enum class WriteResult
 {
     written,

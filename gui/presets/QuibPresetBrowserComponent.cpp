@@ -93,10 +93,7 @@ QuibPresetBrowserComponent::QuibPresetBrowserComponent(juce::Component& parent, 
 
     presetListBox->addChangeListener(this);
     presetListBox->onFavouriteNotSaved = [this](PresetCatalogue::FavouritesWrite result) {
-        report(result == PresetCatalogue::FavouritesWrite::failed
-                   ? "The favourites file could not be written; the star was not changed."
-                   : "The favourites can be changed once the presets folder has been read and its favourites "
-                     "file could be read.");
+        report("The star was not changed. " + presetListBox->getCatalogue().describe(result));
     };
 
     searchIcon = juce::Drawable::createFromImageData(BinaryData::search24px_svg, BinaryData::search24px_svgSize);
@@ -413,12 +410,16 @@ void QuibPresetBrowserComponent::save()
 
 bool QuibPresetBrowserComponent::renameSelected(const PresetEntry& entry)
 {
-    const auto outcome = presetListBox->getCatalogue().renameEntry(entry.path, nameEditor.getText().trim());
+    auto& catalogue = presetListBox->getCatalogue();
+    const auto outcome = catalogue.renameEntry(entry.path, nameEditor.getText().trim());
     const auto result = outcome.rename.result;
-    if (result != PresetMetadata::RenameResult::renamed && result != PresetMetadata::RenameResult::unchanged)
+    if (outcome.refused ||
+        (result != PresetMetadata::RenameResult::renamed && result != PresetMetadata::RenameResult::unchanged))
     {
         // Nothing was moved or written; the field shows the preset's name again.
-        report("\"" + entry.name + "\" was not renamed: " + PresetMetadata::describe(result));
+        report("\"" + entry.name + "\" was not renamed" +
+               (outcome.refused ? ". " + catalogue.describe(outcome.favourites)
+                                : ": " + PresetMetadata::describe(result)));
         nameEditor.setText(presetInterface.getCurrentPresetName(), false);
         return false;
     }
@@ -428,8 +429,8 @@ bool QuibPresetBrowserComponent::renameSelected(const PresetEntry& entry)
         if (listing != nullptr)
             listing->fileMoved(juce::File(entry.path), outcome.rename.file);
         presetListBox->refresh();
-        if (outcome.favourites == PresetCatalogue::FavouritesWrite::failed)
-            report("The favourites file could not be written.");
+        if (const auto problem = catalogue.describe(outcome.favourites); problem.isNotEmpty())
+            report(problem);
         presetInterface.setCurrentPresetPath(newPath);
         presetInterface.setCurrentPresetName(outcome.rename.file.getFileNameWithoutExtension());
     }
@@ -450,14 +451,21 @@ void QuibPresetBrowserComponent::writeMetadataOfSelectedRows()
         edit.description = textOf(PresetInfoComponent::description);
 
     const auto paths = presetListBox->selectedPaths();
-    const auto saved = presetListBox->getCatalogue().saveMetadata(paths, edit);
+    auto& catalogue = presetListBox->getCatalogue();
+    const auto saved = catalogue.saveMetadata(paths, edit);
+    if (saved.refused)
+    {
+        // Nothing was written: the fields keep what was typed.
+        report("Nothing was saved. " + catalogue.describe(saved.favourites));
+        return;
+    }
     presetListBox->refresh();
 
     juce::StringArray problems;
     for (const auto& failure : saved.failures)
         problems.add(juce::File(failure.first).getFileName() + ": " + PresetMetadata::describe(failure.second));
-    if (saved.favourites == PresetCatalogue::FavouritesWrite::failed)
-        problems.add("The favourites file could not be written.");
+    if (const auto problem = catalogue.describe(saved.favourites); problem.isNotEmpty())
+        problems.add(problem);
     if (!problems.isEmpty())
         report(problems.joinIntoString("\n"));
 

@@ -5,6 +5,7 @@
 // reported, RELOAD rescans, OPEN FOLDER asks the folder opener; and the whole round over the
 // factory bank.
 #include "support/BrowserFixture.h"
+#include "support/PresetBrowserFolder.h"
 #include "support/PresetListingWait.h"
 
 #include <gtest/gtest.h>
@@ -153,7 +154,49 @@ TEST_F(PresetBrowser, StarsWriteTheFavouritesFileAndAFailedWriteLeavesTheStar)
     clickStar(rowOf("Deep Sub"));
     EXPECT_FALSE(table().visibleEntries[rowOf("Deep Sub")].favourite) << "the star shows what is stored";
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].message.contains("favourites"));
+    const auto& message = dialogs.messages[0].message;
+    EXPECT_TRUE(message.contains(favourites().getFullPathName()) && message.contains("is not a file")) << message;
+}
+
+// Near its limit the favourites file takes no star, rename or save that would make it larger;
+// each says so, and the files stay as they were.
+TEST_F(PresetBrowser, AChangeThatWouldOutgrowTheFavouritesFileIsRefusedAndSaysSo)
+{
+    const auto before = presetbrowser::favouritesOfSize("Factory Bass Deep Sub", (1u << 20) - 1);
+    favourites().replaceWithData(before.data(), before.size());
+    auto& browser = openBrowser();
+    ASSERT_TRUE(table().visibleEntries[rowOf("Deep Sub")].favourite);
+    const auto bassBefore = bass.loadFileAsString();
+
+    const auto says = [&](const juce::String& consequence) {
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        const auto& message = dialogs.messages[0].message;
+        EXPECT_TRUE(message.startsWith(consequence) && message.contains(favourites().getFullPathName()) &&
+                    message.contains("larger than 1 MiB"))
+            << message;
+        dialogs.messages.clear();
+    };
+    clickStar(rowOf("Glass Choir"));
+    says("The star was not changed.");
+    EXPECT_FALSE(table().visibleEntries[rowOf("Glass Choir")].favourite);
+
+    selectRow(rowOf("Deep Sub"));
+    typeInto(browser.nameEditor, "Deepest Sub Of All");
+    click(browser.saveButton);
+    says("\"Deep Sub\" was not renamed.");
+    EXPECT_TRUE(bass.existsAsFile());
+    EXPECT_EQ(browser.nameEditor.getText(), "Deep Sub");
+
+    typeInto(browser.presetInfo->editor(PresetInfoComponent::soundbank), "Bigger Sound Bank");
+    click(browser.saveButton);
+    says("Nothing was saved.");
+    EXPECT_EQ(bass.loadFileAsString(), bassBefore);
+    EXPECT_EQ(browser.presetInfo->editor(PresetInfoComponent::soundbank).getText(), "Bigger Sound Bank")
+        << "what was typed stays";
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE(favourites().loadFileAsData(after));
+    EXPECT_EQ(after.toString(), juce::String(before)) << "byte for byte";
 }
 
 TEST_F(PresetBrowser, SaveWritesTheEditedTagsIntoEverySelectedFile)

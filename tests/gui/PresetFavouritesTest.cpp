@@ -1,13 +1,16 @@
 // The favourites file: which presets it marks, the bytes written, and the rules that keep it
 // from being emptied or losing lines by accident.
 #include "gui/presets/PresetFavourites.h"
+#include "gui/presets/PresetMetadata.h"
 #include "support/HostileFiles.h"
 #include "support/PresetBrowserFolder.h"
 #include "support/ShortWrites.h"
 #include "support/Watchdog.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -210,8 +213,120 @@ TEST_F(PresetFavourites, AWriteCutShortLeavesTheOldFileWhole)
     }
 }
 
+// The file is read up to its limit and written no further: a star that ends the file at the
+// limit exactly is written and read back, one byte more is refused.
+TEST_F(PresetFavourites, AFileAtTheLimitIsReadAndNoWriteGoesPastIt)
+{
+    const auto limit = static_cast<size_t>(::PresetFavourites::kLargestFile);
+    // The star puts "Bank Pads Cold" and a line end before the other lines.
+    const size_t star = std::strlen("Bank Pads Cold\r\n");
+    for (const size_t size : {limit - star, limit - star + 1})
+    {
+        SCOPED_TRACE(size);
+        const auto before = presetbrowser::favouritesOfSize("Bank Pads Warm", size);
+        folder.writeFavourites(before);
+        ASSERT_TRUE(scan());
+        ASSERT_EQ(favouriteNames().joinIntoString("|"), "Bank/Pads/Warm");
+        const auto written = catalogue.setFavourite(indexOf("Cold"), true);
+        if (size + star == limit)
+        {
+            EXPECT_EQ(written, Write::written);
+            EXPECT_EQ(static_cast<size_t>(folder.favourites().getSize()), limit);
+            ASSERT_TRUE(scan());
+            EXPECT_EQ(favouriteNames().joinIntoString("|"), "Bank/Pads/Cold|Bank/Pads/Warm") << "read back";
+        }
+        else
+        {
+            EXPECT_EQ(written, Write::tooLarge);
+            EXPECT_FALSE(catalogue.entryWithIndex(indexOf("Cold"))->favourite);
+            EXPECT_EQ(folder.favouriteBytes(), juce::String(before)) << "byte for byte";
+        }
+    }
+}
+
+// Every route that rewrites the file refuses a change that would outgrow it, before anything
+// changed: the favourites file, the marks and the preset files stay as they were, and the
+// reason names the file.
+TEST_F(PresetFavourites, AChangeThatWouldOutgrowTheFileIsRefusedAndChangesNothing)
+{
+    const auto nearlyFull = static_cast<size_t>(::PresetFavourites::kLargestFile) - 1;
+    const auto warm = folder.root.getChildFile("Bank/Pads/Warm.brenor");
+    const auto save = [&](PresetMetadata::Edit edit) {
+        const auto saved = catalogue.saveMetadata({warm.getFullPathName()}, edit);
+        EXPECT_TRUE(saved.refused);
+        EXPECT_EQ(saved.written, 0);
+        return saved.favourites;
+    };
+    const struct
+    {
+        const char* what;
+        const char* lineEnd; // of the file as another program left it
+        std::function<Write()> change;
+    } cases[] = {
+        {"a star", "\r\n", [&] { return catalogue.setFavourite(indexOf("Cold"), true); }},
+        // Written back, each LF becomes CR LF.
+        {"an unstar", "\n", [&] { return catalogue.setFavourite(indexOf("Warm"), false); }},
+        {"a rename of a favourite", "\r\n",
+         [&] {
+             const auto outcome = catalogue.renameEntry(warm.getFullPathName(), "Warm Evening");
+             EXPECT_TRUE(outcome.refused);
+             return outcome.favourites;
+         }},
+        {"a save of a longer sound bank into a favourite", "\r\n",
+         [&] {
+             PresetMetadata::Edit edit;
+             edit.soundbank = "Longer Bank";
+             return save(edit);
+         }},
+        {"a save of a longer first tag into a favourite", "\r\n",
+         [&] {
+             PresetMetadata::Edit edit;
+             edit.tags = "Brightest Pads";
+             return save(edit);
+         }},
+    };
+    const auto presetBefore = warm.loadFileAsString();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto before = presetbrowser::favouritesOfSize("Bank Pads Warm", nearlyFull, c.lineEnd);
+        folder.writeFavourites(before);
+        ASSERT_TRUE(scan());
+        ASSERT_EQ(favouriteNames().joinIntoString("|"), "Bank/Pads/Warm");
+
+        EXPECT_EQ(c.change(), Write::tooLarge);
+        EXPECT_EQ(folder.favouriteBytes(), juce::String(before)) << "byte for byte";
+        EXPECT_EQ(favouriteNames().joinIntoString("|"), "Bank/Pads/Warm");
+        EXPECT_EQ(warm.loadFileAsString(), presetBefore);
+        EXPECT_EQ(catalogue.entryWithPath(warm.getFullPathName())->getFavouriteKey(), "Bank Pads Warm");
+        const auto reason = catalogue.describe(Write::tooLarge);
+        EXPECT_TRUE(reason.contains(folder.favourites().getFullPathName()) && reason.contains("1 MiB")) << reason;
+
+        ASSERT_TRUE(scan());
+        EXPECT_EQ(favouriteNames().joinIntoString("|"), "Bank/Pads/Warm") << "the next scan reads the same marks";
+    }
+}
+
+// A rename or save that changes no favourite's key leaves the file alone, so a file that only
+// another program's line ends keep near the limit never stops one.
+TEST_F(PresetFavourites, ChangesToPresetsThatAreNoFavouritesLeaveTheFileAlone)
+{
+    const auto before =
+        presetbrowser::favouritesOfSize("Bank Pads Warm", static_cast<size_t>(::PresetFavourites::kLargestFile), "\n");
+    folder.writeFavourites(before);
+    ASSERT_TRUE(scan());
+    const auto cold = folder.root.getChildFile("Bank/Pads/Cold.brenor");
+    PresetMetadata::Edit edit;
+    edit.soundbank = "Other Bank";
+    EXPECT_EQ(catalogue.saveMetadata({cold.getFullPathName()}, edit).favourites, Write::unchanged);
+    EXPECT_EQ(catalogue.renameEntry(cold.getFullPathName(), "Colder").favourites, Write::unchanged);
+    EXPECT_TRUE(cold.getSiblingFile("Colder.brenor").existsAsFile());
+    EXPECT_EQ(folder.favouriteBytes(), juce::String(before));
+}
+
 // What cannot be read as a favourites file is never replaced, and the scan that meets it ends:
 // a FIFO would block the scan's thread (and the editor's close behind it), /dev/zero never ends.
+// A star then says why, naming the file.
 TEST_F(PresetFavourites, AFileThatCannotBeReadIsNeverOverwritten)
 {
     namespace fs = std::filesystem;
@@ -219,27 +334,36 @@ TEST_F(PresetFavourites, AFileThatCannotBeReadIsNeverOverwritten)
     const std::string notText = "  Init\r\n\xc3";
     // The framework's text would end at the zero byte: a toggle then wrote back only "  Init".
     const std::string zeroByte = std::string("  Init\r\n", 8) + '\0' + "\r\nBank  Warm\r\nBank  Cold";
+    using Unread = ::PresetFavourites::Unread;
     const struct
     {
         const char* what;
         std::optional<hostilefiles::Kind> kind; // none: a regular file of these bytes and size
         std::string bytes;
         uintmax_t size;
+        Unread why;
+        const char* says;
     } cases[] = {
-        {"not UTF-8 text", std::nullopt, notText, notText.size()},
-        {"text holding a zero byte", std::nullopt, zeroByte, zeroByte.size()},
-        {"larger than a favourites file can be", std::nullopt, "  Init\r\n", (1u << 20) + 1},
-        {"a FIFO", hostilefiles::Kind::fifo, {}, 0},
-        {"a link to a FIFO", hostilefiles::Kind::linkToFifo, {}, 0},
-        {"a link to /dev/zero", hostilefiles::Kind::linkToZero, {}, 0},
+        {"not UTF-8 text", std::nullopt, notText, notText.size(), Unread::notUtf8, "is not UTF-8 text"},
+        {"text holding a zero byte", std::nullopt, zeroByte, zeroByte.size(), Unread::zeroByte, "holds a zero byte"},
+        {"larger than a favourites file can be", std::nullopt, "  Init\r\n", (1u << 20) + 1, Unread::tooLarge,
+         "is larger than 1 MiB"},
+        {"a FIFO", hostilefiles::Kind::fifo, {}, 0, Unread::notAFile, "is not a file"},
+        {"a link to a FIFO", hostilefiles::Kind::linkToFifo, {}, 0, Unread::notAFile, "is not a file"},
+        {"a link to /dev/zero", hostilefiles::Kind::linkToZero, {}, 0, Unread::notAFile, "is not a file"},
+        {"a folder", std::nullopt, {}, 0, Unread::notAFile, "is not a file"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        fs::remove(path);
+        fs::remove_all(path);
         if (c.kind)
         {
             ASSERT_TRUE(hostilefiles::make(path, *c.kind));
+        }
+        else if (c.why == Unread::notAFile)
+        {
+            fs::create_directory(path);
         }
         else
         {
@@ -252,9 +376,13 @@ TEST_F(PresetFavourites, AFileThatCannotBeReadIsNeverOverwritten)
         ASSERT_TRUE(scan());
         EXPECT_EQ(catalogue.entries().size(), 5);
         EXPECT_TRUE(favouriteNames().isEmpty());
-        EXPECT_EQ(catalogue.setFavourite(indexOf("Warm"), true), Write::notNow);
+        EXPECT_EQ(catalogue.favouritesUnread(), c.why);
+        EXPECT_EQ(catalogue.setFavourite(indexOf("Warm"), true), Write::notRead);
+        const auto message = catalogue.describe(Write::notRead);
+        EXPECT_TRUE(message.contains(folder.favourites().getFullPathName().quoted()) && message.contains(c.says))
+            << message;
         EXPECT_EQ(fs::symlink_status(path).type(), before);
-        if (!c.kind)
+        if (!c.kind && c.why != Unread::notAFile)
         {
             EXPECT_EQ(fs::file_size(path), c.size);
             if (c.size == c.bytes.size())

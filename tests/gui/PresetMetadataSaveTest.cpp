@@ -318,7 +318,7 @@ TEST_F(PresetMetadataSave, AFailedMoveChangesNothingAndIsReported)
     EXPECT_TRUE(preset.existsAsFile());
     EXPECT_EQ(preset.getParentDirectory().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
     EXPECT_EQ(catalogue.entries()[0].path, preset.getFullPathName());
-    EXPECT_EQ(outcome.favourites, PresetCatalogue::FavouritesWrite::notNow);
+    EXPECT_EQ(outcome.favourites, PresetCatalogue::FavouritesWrite::unchanged);
     EXPECT_EQ(folder.favouriteBytes(), "Bank  Warm");
 }
 } // namespace

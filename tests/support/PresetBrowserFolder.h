@@ -8,6 +8,8 @@
 
 #include "support/GuiProbe.h"
 
+#include <string>
+
 namespace presetbrowser
 {
 class Folder
@@ -37,6 +39,7 @@ public:
     juce::File favourites() const { return root.getChildFile("favorite.txt"); }
 
     void writeFavourites(const char* bytes) const { favourites().replaceWithData(bytes, std::strlen(bytes)); }
+    void writeFavourites(const std::string& bytes) const { favourites().replaceWithData(bytes.data(), bytes.size()); }
 
     juce::String favouriteBytes() const
     {
@@ -64,6 +67,20 @@ inline bool waitForScan(PresetCatalogue& catalogue)
             juce::Thread::sleep(1);
     }
     return !catalogue.isScanPending();
+}
+
+// A favourites file of exactly size bytes: the first lines, then lines of keys no preset has,
+// each begun by lineEnd, the last one cut at the size.
+inline std::string favouritesOfSize(const std::string& firstLines, size_t size, const std::string& lineEnd = "\r\n")
+{
+    std::string text = firstLines;
+    for (int i = 0; text.size() < size; ++i)
+        text += lineEnd + "Elsewhere Bank " + std::to_string(i);
+    text.resize(size);
+    // A cut line end or blank would be written back differently.
+    for (auto i = text.size(); i-- > 0 && (text[i] == ' ' || text[i] == '\r' || text[i] == '\n');)
+        text[i] = 'x';
+    return text;
 }
 
 inline juce::StringArray names(const juce::Array<PresetEntry>& entries)
