@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The main job: set up a Debian 12 machine, build the plug-ins (VST3, VST2, CLAP) in Release,
 # install them for the current user and render a short phrase of the default sound into demo.wav.
-# Each step prints one line; the tools' full output is in build-logs/ and is printed when a
-# step fails.
+# Each step prints one line; CMake's output is in build-logs/, and a step that fails prints its
+# own output in full.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/quiet-steps.sh

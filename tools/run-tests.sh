@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The tests: set up a Debian 12 machine, build everything with the tests, run them. Each step
-# prints one line and the tests print their summary; the tools' full output is in build-logs/,
-# and a failing compile or test prints its own output in full.
+# prints one line and the tests print their summary; CMake's output is in build-logs/, and a
+# failing compile or test prints its own output in full.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/quiet-steps.sh

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The tests that race other threads against the audio thread, built with ThreadSanitizer
 # (build-tsan/) and run: any data race or lock-order problem it reports fails the run.
-# Each step prints one line and the tests print their summary; the tools' full output is in
+# Each step prints one line and the tests print their summary; CMake's output is in
 # build-logs/, and a failing step or test prints its own output in full (a race's report too).
 # BRENOR_SETUP=0 skips the Debian set-up (for callers that ran it already).
 set -euo pipefail
