@@ -67,10 +67,8 @@ public:
     // memory.
     static constexpr int kMostSetAsideFiles = 100;
 
-    // Far more values than our settings hold (about a dozen). A settings file with more is set
-    // aside: each value is set by looking through those before it, so many values would take
-    // the square of their number to read.
-    static constexpr int kMostSettingsValues = 1024;
+    // A settings file with more values is set aside (see SettingsFile::kMostValues).
+    static constexpr int kMostSettingsValues = SettingsFile::kMostValues;
 
     const juce::String scaleKey{"scale"};
     const juce::String specialPresetsDirectoryKey{"specialPresetsDirectory"};

@@ -73,8 +73,11 @@ bool SettingsFile::save()
 
     // Every value as an attribute: none of ours holds a document, and one read from an element
     // comes back as the same text.
-    juce::XmlElement document(kFileTag);
     const auto& values = getAllProperties();
+    // A value of ours added to a file that another program filled with values.
+    if (values.size() > kMostValues)
+        return false;
+    juce::XmlElement document(kFileTag);
     for (int i = 0; i < values.size(); ++i)
     {
         auto* value = document.createNewChildElement(kValueTag);

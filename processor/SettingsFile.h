@@ -21,6 +21,10 @@ public:
     // A settings file holds a few short values; a larger one is not ours and is not read, so a
     // save that would make one keeps the file as it was.
     static constexpr juce::int64 kLargestFile = 1 << 20;
+    // Far more values than our settings hold (about a dozen); a file with more is not read
+    // either: each value is set by looking through those before it, so many values would take
+    // the square of their number to read. A save that would make more keeps the file as it was.
+    static constexpr int kMostValues = 1024;
 
     const juce::File& getFile() const noexcept { return file; }
     bool needsToBeSaved() const;

@@ -231,26 +231,43 @@ TEST(QuibProperties, UnreadableSettingsFileIsSetAside)
 }
 
 // A value another program left in the settings file can be written back longer than it was read
-// (a quote as "&quot;"): a save whose file the next start would set aside as too large keeps the
-// file as it was, so the next start still finds every setting in it.
+// (a quote as "&quot;"), and a value of ours can join a file that another program filled with
+// values: a save whose file the next start would set aside keeps the file as it was, so the next
+// start still finds every setting in it.
 TEST(QuibProperties, ASaveThatWouldOutgrowTheSettingsFileKeepsItAsItWas)
 {
-    const auto file = QuibPropertiesBase::settingsFile();
-    file.getParentDirectory().createDirectory();
-    const std::string text = "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"scale\" val=\"2\"/><VALUE "
-                             "name=\"other\" val='" +
-                             std::string(900000, '"') + "'/></PROPERTIES>";
-    ASSERT_TRUE(file.replaceWithData(text.data(), text.size()));
+    const std::string head = "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"scale\" val=\"2\"/>";
+    std::string mostValues;
+    for (int i = 1; i < QuibPropertiesBase::kMostSettingsValues; ++i)
+        mostValues += "<VALUE name=\"key" + std::to_string(i) + "\" val=\"\"/>";
+    const struct
     {
-        QuibProperties properties(nullptr, 0);
-        ASSERT_EQ(properties.getValue("scale", "none"), "2");
-        properties.setValue("scale", "3");
+        const char* what;
+        std::string text;
+        const char* key; // the value the plug-in then changes
+    } cases[] = {
+        {"a value of quotes", head + "<VALUE name=\"other\" val='" + std::string(900000, '"') + "'/></PROPERTIES>",
+         "scale"},
+        {"as many values as are read, and a new one", head + mostValues + "</PROPERTIES>", "fresh"},
+    };
+    const auto file = QuibPropertiesBase::settingsFile();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE(file.replaceWithData(c.text.data(), c.text.size()));
+        {
+            QuibProperties properties(nullptr, 0);
+            ASSERT_EQ(properties.getValue("scale", "none"), "2");
+            properties.setValue(c.key, "3");
+        }
+        juce::MemoryBlock after;
+        ASSERT_TRUE(file.loadFileAsData(after));
+        EXPECT_EQ(after.toString(), juce::String(c.text)) << "byte for byte";
+        QuibProperties again(nullptr, 0);
+        EXPECT_EQ(again.getValue("scale", "none"), "2");
+        EXPECT_FALSE(file.getSiblingFile("Brenor.xml.unreadable").exists());
     }
-    EXPECT_EQ(file.getSize(), static_cast<juce::int64>(text.size()));
-    QuibProperties again(nullptr, 0);
-    EXPECT_EQ(again.getValue("scale", "none"), "2");
-    EXPECT_EQ(again.getValue("other", "none").length(), 900000);
-    EXPECT_FALSE(file.getSiblingFile("Brenor.xml.unreadable").exists());
 }
 
 // Each unreadable settings file is set aside under a name of its own: a second one never replaces
