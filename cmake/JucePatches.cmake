@@ -31,6 +31,15 @@
 # home) begins with "/" and has no "." or ".." segment; the probe then reads as not dark and the
 # scale comes from the display's resolution.
 #
+# juce_audio_plugin_client-vst3-midi-mapping-bounds.patch: the VST3 wrapper answered a host's
+# MIDI controller mapping query (IMidiMapping::getMidiControllerAssignment) by indexing its
+# 16 x 130 table of stand-in parameters with the host's channel and controller, signed 16-bit
+# numbers, unchecked. Steinberg's validator asks for controller 130 on every channel and got an
+# assignment each time (on channel 15 read from past the table); a negative or large number read
+# far outside the edit controller. A channel or controller outside the table now has no
+# assignment (kResultFalse). The patches of one module apply in name order, so this one comes
+# first and the state patch's hunks land a few lines lower.
+#
 # juce_audio_plugin_client-vst3-state-bounds.patch: the VST3 wrapper read the sizes and offsets
 # in a host's state (a project file) without checking them against the bytes it was given: its
 # private section's size, the VST2-compatible bank headers and the VST3 preset file's chunk list
