@@ -71,9 +71,10 @@ bool QuibAudioProcessor::savePreset(const juce::String& path)
     PresetDetails::write(*document, details);
 
     // The file is replaced whole or not at all: a failed save leaves the old preset as it was.
-    // The details are kept to bounds that keep the text far inside what a preset file may be.
+    // The details are kept to bounds that keep the text far inside what a preset file may be,
+    // and the file is written only as a text that its reader takes.
     const auto text = DocumentText::fileText(*document, static_cast<size_t>(PresetText::kLargestFile));
-    if (!text || !FileWriter::replace(*file, *text))
+    if (!text || !PresetText::documentTextOf(text->data(), text->size()) || !FileWriter::replace(*file, *text))
     {
         currentPresetName = previousName;
         return false;

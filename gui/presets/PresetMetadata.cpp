@@ -52,6 +52,10 @@ WriteResult writeToFile(const juce::File& file, const Edit& edit)
     const auto text = DocumentText::fileText(*document, static_cast<size_t>(PresetText::kLargestFile));
     if (!text)
         return WriteResult::tooLarge;
+    // A file read at the reader's limits of attributes and names can pass them with an edited
+    // attribute it did not have.
+    if (!PresetText::documentTextOf(text->data(), text->size()))
+        return WriteResult::notReadBack;
     return FileWriter::replace(file, *text) ? WriteResult::written : WriteResult::writeFailed;
 }
 
@@ -146,6 +150,9 @@ juce::String describe(WriteResult result)
         case WriteResult::tooLarge:
             return "Written back, the preset file would be larger than 4 MiB and could not be read again; it was "
                    "left as it was.";
+        case WriteResult::notReadBack:
+            return "Written back, the preset file would hold more attributes or names than a preset file is "
+                   "read with, and could not be read again; it was left as it was.";
         case WriteResult::writeFailed:
             return "The preset file could not be written.";
     }

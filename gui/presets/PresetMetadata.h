@@ -29,9 +29,10 @@ void applyEdit(juce::XmlElement& root, const Edit& edit);
 enum class WriteResult
 {
     written,
-    missing,   // no file at the path (a folder does not count)
-    notParsed, // not a document we can read; left unchanged
-    tooLarge,  // written back it would be larger than a preset file may be; left unchanged
+    missing,     // no file at the path (a folder does not count)
+    notParsed,   // not a document we can read; left unchanged
+    tooLarge,    // written back it would be larger than a preset file may be; left unchanged
+    notReadBack, // written back its reader would refuse it (more attributes or names); left unchanged
     writeFailed
 };
 

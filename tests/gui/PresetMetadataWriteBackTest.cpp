@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+
 namespace
 {
 using PresetMetadata::WriteResult;
@@ -103,5 +107,79 @@ TEST(PresetMetadataWriteBack, AFileThatWouldBeWrittenHugeIsRefusedAtOnceAndRepor
     EXPECT_EQ(save.failures[0].second, WriteResult::tooLarge);
     EXPECT_TRUE(PresetMetadata::describe(WriteResult::tooLarge).contains("4 MiB"));
     EXPECT_EQ(file.getSize(), static_cast<juce::int64>(text.size()));
+}
+
+// A file read at one of the reader's limits on attributes and names passes it when SAVE adds an
+// attribute the file did not have: such a file is left as it was, and one a step inside the limit
+// is written and loads again.
+TEST(PresetMetadataWriteBack, AFileAtTheReadersLimitsIsLeftAsItWasWhenAnEditWouldPassThem)
+{
+    using XmlStructure::kMostAttributes, XmlStructure::kMostAttributesInDocument, XmlStructure::kMostNames;
+    // attributes(n, first): n attributes named a<first> on.
+    const auto attributes = [](int n, int first = 0) {
+        std::string text;
+        for (int i = first; i < first + n; ++i)
+            text += " a" + std::to_string(i) + "=\"\"";
+        return text;
+    };
+    // The root's tag and "version" are two names, "c" a third.
+    const auto children = [&](int count, int each) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "<c" + attributes(each) + "/>";
+        return text;
+    };
+    const auto names = [&](int n) {
+        std::string text;
+        for (int first = 0; first < n; first += kMostAttributes)
+            text += "<c" + attributes(std::min(kMostAttributes, n - first), first) + "/>";
+        return text;
+    };
+    const struct
+    {
+        const char* what;
+        std::function<std::string(int spare)> document; // spare: how far inside the limit
+    } cases[] = {
+        {"attributes on the root",
+         [&](int spare) { return "<Quib-One version=\"6\"" + attributes(kMostAttributes - 1 - spare) + "/>"; }},
+        {"distinct names",
+         [&](int spare) { return "<Quib-One version=\"6\">" + names(kMostNames - 3 - spare) + "</Quib-One>"; }},
+        {"attributes in the document",
+         [&](int spare) {
+             // "version" and 63 full children leave the last child this many.
+             const int last = kMostAttributesInDocument - 1 - 63 * kMostAttributes - spare;
+             return "<Quib-One version=\"6\">" + children(63, kMostAttributes) + "<c" + attributes(last) + "/>" +
+                    "</Quib-One>";
+         }},
+    };
+    presetbrowser::Folder folder;
+    const auto file = folder.root.getChildFile("Limits.brenor");
+    PresetMetadata::Edit edit;
+    edit.author = "Ann";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const int spare : {0, 1})
+        {
+            const auto text = c.document(spare);
+            ASSERT_TRUE(file.replaceWithData(text.data(), text.size()));
+            ASSERT_NE(PresetText::parse(file), nullptr) << "the reader takes it";
+            const auto original = bytesOf(file);
+            const auto result = PresetMetadata::writeToFile(file, edit);
+            if (spare == 0)
+            {
+                EXPECT_EQ(result, WriteResult::notReadBack);
+                EXPECT_EQ(bytesOf(file), original);
+            }
+            else
+            {
+                EXPECT_EQ(result, WriteResult::written);
+                const auto after = PresetText::parse(file);
+                ASSERT_NE(after, nullptr) << "the written file loads again";
+                EXPECT_EQ(after->getStringAttribute("author"), "Ann");
+            }
+        }
+    }
+    EXPECT_TRUE(PresetMetadata::describe(WriteResult::notReadBack).contains("could not be read again"));
 }
 } // namespace
