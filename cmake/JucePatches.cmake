@@ -31,6 +31,13 @@
 # home) begins with "/" and has no "." or ".." segment; the probe then reads as not dark and the
 # scale comes from the display's resolution.
 #
+# juce_audio_processors-parameter-state-timer.patch: the parameter state started its timer
+# before it made its parameters' adapters, and the timer's callback walks those adapters on the
+# message thread. A host that makes the plug-in on another thread while the framework's message
+# thread runs (the CLAP plug-in before the host's loop is attached, on a loaded machine) had the
+# callback walk the adapter table while it was still being filled, or read it with no order
+# between the threads. The timer now starts once every adapter is made.
+#
 # juce_audio_plugin_client-vst3-midi-mapping-bounds.patch: the VST3 wrapper answered a host's
 # MIDI controller mapping query (IMidiMapping::getMidiControllerAssignment) by indexing its
 # 16 x 130 table of stand-in parameters with the host's channel and controller, signed 16-bit
@@ -117,5 +124,6 @@ endfunction()
 
 brenor_patch_juce_module(juce_core juce_core)
 brenor_patch_juce_module(juce_gui_basics juce_gui_basics)
+brenor_patch_juce_module(juce_audio_processors juce_audio_processors)
 # Only the VST3 wrapper is patched; the VST2 wrapper is compiled from the installed module.
 brenor_patch_juce_module(juce_audio_plugin_client juce_audio_plugin_client_VST3)

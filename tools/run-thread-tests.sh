@@ -16,7 +16,7 @@ fi
 # One regular expression over the test names: every test that starts a thread of its own, and
 # the CLAP plug-in's tests, where the host's threads, the audio thread and the framework's
 # message thread meet.
-threading_tests='^Clap|AudioThreadUnderEdits|ModMatrixConcurrency|ConcurrentParameterChange|ArpSeqSwitchRace|HandOver\.AProducerThread|StepSequencerSharedSteps|FreeEnvelope\.AudioThreadNeverSeesAHalfMadeList|FactoryBank\.StartsInOneProcessWaitForAnothersInstallOnceInAll|EffectRates\.RateChangesDuringAutomation'
+threading_tests='^Clap|AudioThreadUnderEdits|ModMatrixConcurrency|ConcurrentParameterChange|ArpSeqSwitchRace|HandOver\.AProducerThread|StepSequencerSharedSteps|FreeEnvelope\.AudioThreadNeverSeesAHalfMadeList|FactoryBank\.StartsInOneProcessWaitForAnothersInstallOnceInAll|EffectRates\.RateChangesDuringAutomation|ParameterStateTimer'
 
 jobs=$(nproc)
 step "Configuring build-tsan (Debug, ThreadSanitizer)"
