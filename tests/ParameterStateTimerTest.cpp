@@ -4,7 +4,7 @@
 // while to make (here one parameter pauses, as a loaded machine may pause the maker) must not
 // be walked before they are all made; the thread sanitizer sees the walk. The timer still runs
 // once they are.
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "support/BareProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,9 @@ constexpr auto kPause = std::chrono::milliseconds(250);
 class SlowParameter : public juce::AudioParameterFloat
 {
 public:
-    explicit SlowParameter(const juce::String& id) : juce::AudioParameterFloat(juce::ParameterID{id, 1}, id, 0.0f, 1.0f, 0.5f) {}
+    explicit SlowParameter(const juce::String& id)
+        : juce::AudioParameterFloat(juce::ParameterID{id, 1}, id, 0.0f, 1.0f, 0.5f)
+    {}
 
     float getDefaultValue() const override
     {
@@ -35,27 +37,6 @@ public:
 
 private:
     mutable bool paused = false;
-};
-
-class BareProcessor : public juce::AudioProcessor
-{
-public:
-    const juce::String getName() const override { return "bare"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 };
 
 TEST(ParameterStateTimer, WalksTheParametersOnlyOnceTheyAreAllMade)
@@ -73,12 +54,12 @@ TEST(ParameterStateTimer, WalksTheParametersOnlyOnceTheyAreAllMade)
     {
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
         for (int i = 0; i < 40; ++i)
-            layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"p" + juce::String(i), 1},
-                                                                   "p", 0.0f, 1.0f, 0.5f));
+            layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"p" + juce::String(i), 1}, "p",
+                                                                   0.0f, 1.0f, 0.5f));
         layout.add(std::make_unique<SlowParameter>("slow"));
         for (int i = 40; i < 80; ++i)
-            layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"p" + juce::String(i), 1},
-                                                                   "p", 0.0f, 1.0f, 0.5f));
+            layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID{"p" + juce::String(i), 1}, "p",
+                                                                   0.0f, 1.0f, 0.5f));
         BareProcessor processor;
         juce::AudioProcessorValueTreeState state(processor, nullptr, "STATE", std::move(layout));
         // The timer runs once they are made: it writes a changed value into the state's tree.

@@ -2,11 +2,10 @@
 // engine object against real parameters without the rest of the plug-in.
 #pragma once
 
+#include "BareProcessor.h"
 #include "processor/Params.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
-class ParameterOnlyProcessor : public juce::AudioProcessor
+class ParameterOnlyProcessor : public BareProcessor
 {
 public:
     ParameterOnlyProcessor() : params(*this) {}
@@ -16,24 +15,6 @@ public:
     void setPlain(ParamId id, float plainValue) { setPlain(params.getParameter(id), plainValue); }
 
     juce::AudioProcessorValueTreeState& state() { return *params.parameterState; }
-
-    const juce::String getName() const override { return "test"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    using juce::AudioProcessor::processBlock;
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 
     Params params;
 
